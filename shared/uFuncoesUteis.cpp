@@ -3,11 +3,11 @@
 #include "Caminhos.h"
 #include "Relogio.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <cstdio>
 
 namespace {
 IApresentador* apresentador = nullptr;
@@ -20,7 +20,7 @@ QString textoDataHora(const QDateTime& momento) {
 
 bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro) {
-    const QString pastaFoto = PastaExecutavel() + QStringLiteral("/LOG");
+    const QString pastaFoto = PastaLog() + QStringLiteral("/LOG");
     if (!QDir().mkpath(pastaFoto))
         return false;
 
@@ -32,9 +32,9 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
     carimbo.replace(QLatin1Char('/'), QLatin1Char('-'));
     carimbo.replace(QLatin1Char(' '), QLatin1Char('_'));
     carimbo.replace(QLatin1Char(':'), QLatin1Char('-'));
-    const QString foto = QDir::toNativeSeparators(pastaFoto + QLatin1Char('/') + Modulo +
-                                                  QLatin1Char('_') + carimbo +
-                                                  QStringLiteral(".bmp"));
+    const QString foto =
+        QDir::toNativeSeparators(pastaFoto + QLatin1Char('/') + Modulo + QLatin1Char('_') +
+                                 carimbo + QStringLiteral(".bmp"));
 
     const QString tracos(70, QLatin1Char('-'));
     const QString crlf = QStringLiteral("\r\n");
@@ -55,9 +55,13 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
 }
 } // namespace
 
-void InstalaApresentador(IApresentador* novo) { apresentador = novo; }
+void InstalaApresentador(IApresentador* novo) {
+    apresentador = novo;
+}
 
-IApresentador* ApresentadorAtual() { return apresentador; }
+IApresentador* ApresentadorAtual() {
+    return apresentador;
+}
 
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
                    const QString& CaptionCancelar) {
@@ -78,20 +82,28 @@ void AtualizaCarregando(const QString& Texto) {
         apresentador->AtualizaCarregando(Texto);
 }
 
+QString PastaLog() {
+#ifndef Q_OS_WIN
+    const QFileInfo pasta(PastaExecutavel());
+    if (!pasta.isDir() || !pasta.isWritable())
+        return PastaXdg("XDG_STATE_HOME", QStringLiteral(".local/state")) +
+               QStringLiteral("/varelo");
+#endif
+    return PastaExecutavel();
+}
+
 QString CaminhoArquivoLog() {
-    const QString exe = CaminhoExecutavel();
-    const QFileInfo info(exe);
-    if (info.suffix().isEmpty())
-        return exe + QStringLiteral(".log");
-    return exe.left(exe.size() - info.suffix().size()) + QStringLiteral("log");
+    const QFileInfo info(CaminhoExecutavel());
+    const QString nome = info.suffix().isEmpty() ? info.fileName() + QStringLiteral(".log")
+                                                 : info.completeBaseName() + QStringLiteral(".log");
+    return PastaLog() + QLatin1Char('/') + nome;
 }
 
 void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta) {
     if (!gravaEntrada(Modulo, Tabela, Funcao, Erro))
         std::fprintf(stderr, "Não foi possível gravar o log %s: %s\n",
-                     CaminhoArquivoLog().toLocal8Bit().constData(),
-                     Erro.toLocal8Bit().constData());
+                     CaminhoArquivoLog().toLocal8Bit().constData(), Erro.toLocal8Bit().constData());
     if (MostrarAlerta)
         ExibeMensagem(Erro, TTipoAlerta::TAPressioneESC);
 }
