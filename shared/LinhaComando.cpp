@@ -50,9 +50,33 @@ void TLinhaComando::Analisa(const QStringList& argumentos, bool aceitaDesconheci
     if (FParser.isSet(QStringLiteral("help")))
         FModo = TModo::Ajuda;
 
-    if (!analisou && (FModo != TModo::Janela || !aceitaDesconhecidas)) {
+    // The toolkit's own options have one dash (-platform, -style); an unknown long option is
+    // a mistake to report before the window mode needs a display it may not have.
+    QString longaDesconhecida;
+    for (const QString& arg : argumentos.mid(1)) {
+        if (arg == QLatin1String("--"))
+            break;
+        if (!arg.startsWith(QLatin1String("--")))
+            continue;
+        const QString nome = arg.mid(2).section(QLatin1Char('='), 0, 0);
+        bool conhecida = false;
+        for (const QCommandLineOption& opcao : FOpcoes)
+            conhecida = conhecida || opcao.names().contains(nome);
+        if (!conhecida) {
+            longaDesconhecida = arg;
+            break;
+        }
+    }
+
+    if (!longaDesconhecida.isEmpty()) {
         FModo = TModo::Erro;
-        FErro = FParser.errorText();
+        FErro = QStringLiteral("Opção desconhecida: %1").arg(longaDesconhecida);
+    } else if (!analisou && (FModo != TModo::Janela || !aceitaDesconhecidas)) {
+        FModo = TModo::Erro;
+        const QStringList desconhecidas = FParser.unknownOptionNames();
+        FErro = desconhecidas.isEmpty() ? FParser.errorText()
+                                        : QStringLiteral("Opção desconhecida: %1")
+                                              .arg(desconhecidas.join(QStringLiteral(", ")));
     } else if (!FParser.positionalArguments().isEmpty() &&
                (FModo != TModo::Janela || !aceitaDesconhecidas)) {
         FModo = TModo::Erro;
