@@ -46,7 +46,7 @@ TServicoImportador::TServicoImportador() {
         // Short naps, so that a stop request is seen within a tenth of a second.
         const QDeadlineTimer prazo(ms);
         while (!DeveParar() && !prazo.hasExpired())
-            QThread::msleep(quint32(qBound<qint64>(1, prazo.remainingTime(), 100)));
+            QThread::msleep(quint32(qBound<qint64>(qint64(1), prazo.remainingTime(), qint64(100))));
     };
     Sorteio = [] { return QRandomGenerator::global()->generateDouble(); };
 }

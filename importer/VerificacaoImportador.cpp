@@ -62,13 +62,14 @@ int VerificaImportador(std::FILE* saida) {
     v.Passo(QStringLiteral("serviço de nuvem"), [&] {
         TAttRequest requisicao;
         requisicao.CnpjcpfEmitente = token;
-        return verificacao::Servico(
-            TClienteHttp::DaConfiguracao(ini), QStringLiteral("/getpedidos"), token,
-            requisicao.AsJson(), [](const QString& corpo) {
-                TListaPedido lista;
-                lista.SetAsJson(corpo);
-                return QStringLiteral("%1 pedido(s) aguardando importação").arg(lista.Items.size());
-            });
+        return verificacao::Servico(TClienteHttp::DaConfiguracao(ini),
+                                    QStringLiteral("/getpedidos"), token, requisicao.AsJson(),
+                                    [](const QString& corpo) {
+                                        TListaPedido lista;
+                                        lista.SetAsJson(corpo);
+                                        return QStringLiteral("%1 pedido(s) aguardando importação")
+                                            .arg(lista.Items.Count());
+                                    });
     });
 
     if (DM1())

@@ -99,10 +99,19 @@ QString TLinhaComando::Ajuda() const {
         QStringList nomes;
         for (const QString& nome : opcao.names())
             nomes << (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
-        texto += QStringLiteral("  %1\n      %2\n")
-                     .arg(nomes.join(QStringLiteral(", ")), opcao.description());
+        texto += QStringLiteral("  %1\n").arg(nomes.join(QStringLiteral(", ")));
+        // Descriptions wrapped for an 80-column terminal.
+        QString linha;
+        for (const QString& palavra : opcao.description().split(QLatin1Char(' '))) {
+            if (!linha.isEmpty() && linha.size() + 1 + palavra.size() > 72) {
+                texto += QStringLiteral("      ") + linha + QLatin1Char('\n');
+                linha.clear();
+            }
+            linha += (linha.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+        }
+        texto += QStringLiteral("      ") + linha + QLatin1Char('\n');
     }
-    texto += QStringLiteral("\nO arquivo.ini é procurado junto ao executável, depois em "
+    texto += QStringLiteral("\nO arquivo.ini é procurado junto ao executável, depois em\n"
                             "$XDG_CONFIG_HOME/varelo/ e em /etc/varelo/.\n");
     return texto;
 }

@@ -86,7 +86,7 @@ void TFAlertaPedido::FormShow() {
 }
 
 int TFAlertaPedido::PassoNoTempo(qint64 ms, int passos) {
-    return int(qBound<qint64>(0, ms * PassosPorSegundo / 1000, passos));
+    return int(qBound(qint64(0), ms * PassosPorSegundo / 1000, qint64(passos)));
 }
 
 void TFAlertaPedido::SobeAviso() {

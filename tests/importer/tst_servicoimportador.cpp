@@ -35,16 +35,15 @@ class TstServicoImportador : public QObject {
         f.write(QStringLiteral("[api]\r\nurl=%1\r\n").arg(FServico.Url()).toUtf8());
     }
 
-    // Queues `n` full orders; their ids at the service.
+    // Queues `n` full orders, one request each; their ids at the service.
     QList<int> enfileira(int n) {
-        QByteArray json = "[";
-        for (int i = 0; i < n; ++i)
-            json += (i ? "," : "") + pedidosteste::PedidoCompleto()->AsJsonUtf8();
-        json += "]";
         QList<int> ids;
-        for (const QJsonValue& v :
-             FServico.EnfileiraPedidos(pedidosteste::Emitente, json).value("pedidos").toArray())
-            ids << v.toObject().value("idnuvem").toInt();
+        for (int i = 0; i < n; ++i) {
+            const QJsonObject resposta = FServico.EnfileiraPedidos(
+                pedidosteste::Emitente, pedidosteste::PedidoCompleto()->AsJsonUtf8());
+            for (const QJsonValue& v : resposta.value("pedidos").toArray())
+                ids << v.toObject().value("idnuvem").toInt();
+        }
         return ids;
     }
 
