@@ -167,9 +167,9 @@ private Q_SLOTS:
         QVERIFY(a.TimerEspera->isActive());
     }
 
-    // With real timers, the whole run ends (hidden, every timer stopped) even when something
-    // moves the window after every step, and a picture of the corner is taken at three
-    // moments of the rise. Run under Xvfb (QT_QPA_PLATFORM=xcb) it photographs the screen.
+    // With real timers the whole run ends (hidden, every timer stopped), and a picture of the
+    // screen's corner is taken at three moments of the rise. Run under Xvfb
+    // (QT_QPA_PLATFORM=xcb) it photographs the real screen and prints the rise time.
     void subidaComTimersReais() {
         TFAlertaPedido a;
         QElapsedTimer relogio;
