@@ -1,16 +1,41 @@
 #include "ApresentadorJanelas.h"
-#include "uDM1.h"
 #include "dbDMConexao.h"
+#include "LinhaComando.h"
 #include "uCadastroClienteUtilOffline.h"
+#include "uDM1.h"
 #include "UPrincipal.h"
+#include "VerificacaoExportador.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QWindow>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VareloExportadorApi"));
+namespace {
+const QString NomePrograma = QStringLiteral("VareloExportadorApi");
 
+// The modes without a window: no widget application is made, so they run where there is no
+// display at all (over SSH, in a script).
+int semJanela(const TLinhaComando& linha) {
+    switch (linha.Modo()) {
+    case TLinhaComando::TModo::Ajuda:
+        std::fputs(linha.Ajuda().toUtf8().constData(), stdout);
+        return 0;
+    case TLinhaComando::TModo::Versao:
+        std::fputs((TLinhaComando::Versao() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case TLinhaComando::TModo::Verifica: {
+        const int resultado = exportador::VerificaExportador(stdout);
+        exportador::LiberaDM();
+        return resultado;
+    }
+    default:
+        std::fprintf(stderr, "%s\n%s", linha.Erro().toUtf8().constData(),
+                     QStringLiteral("Use --help para ver as opções.\n").toUtf8().constData());
+        return 2;
+    }
+}
+
+int comJanela(QApplication& app) {
     TApresentadorJanelas apresentador; // alerts and the loading window from now on
 
     exportador::TFPrincipal principal;
@@ -33,4 +58,22 @@ int main(int argc, char* argv[]) {
     LiberaDMConexao();
     exportador::LiberaDM();
     return resultado;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(NomePrograma);
+    TLinhaComando linha(false);
+    // Decided before any application object exists: only the window needs a display.
+    linha.Analisa(ArgumentosDe(argc, argv), true);
+    if (linha.SemJanela()) {
+        QCoreApplication app(argc, argv);
+        return semJanela(linha);
+    }
+    QApplication app(argc, argv);
+    // What the toolkit did not take (-platform, -style...) must be ours, or it is a mistake.
+    linha.Analisa(QCoreApplication::arguments(), false);
+    if (linha.SemJanela())
+        return semJanela(linha);
+    return comJanela(app);
 }

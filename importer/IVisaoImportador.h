@@ -20,6 +20,9 @@ public:
     virtual void ProcessaMensagens() = 0;
     // Shows the new-order notice (once per pass with orders).
     virtual void MostraAviso() = 0;
+    // Asked before each order: true ends the pass there, the orders stored so far kept whole
+    // (the headless importer asked to stop). The window never asks.
+    virtual bool DeveParar() const { return false; }
 };
 
 } // namespace importador

@@ -1,16 +1,55 @@
 #include "ApresentadorJanelas.h"
-#include "UDM1.h"
 #include "dbDMConexao.h"
-#include "uCadastroClienteUtilOffline.h"
+#include "LinhaComando.h"
+#include "ServicoImportador.h"
 #include "UAlertaPedido.h"
+#include "uCadastroClienteUtilOffline.h"
+#include "UDM1.h"
 #include "uFuncoesImportador.h"
 #include "uPrincipal.h"
+#include "VerificacaoImportador.h"
 
+#include <cstdio>
+#include <memory>
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VareloImportadorAPI"));
+namespace {
+const QString NomePrograma = QStringLiteral("VareloImportadorAPI");
+
+// The modes without a window: no widget application is made, so they run where there is no
+// display at all (over SSH, under systemd).
+int semJanela(const TLinhaComando& linha) {
+    switch (linha.Modo()) {
+    case TLinhaComando::TModo::Ajuda:
+        std::fputs(linha.Ajuda().toUtf8().constData(), stdout);
+        return 0;
+    case TLinhaComando::TModo::Versao:
+        std::fputs((TLinhaComando::Versao() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case TLinhaComando::TModo::Verifica: {
+        const int resultado = importador::VerificaImportador(stdout);
+        importador::LiberaDM();
+        return resultado;
+    }
+    case TLinhaComando::TModo::Servico: {
+        importador::TApresentadorDiario diario;
+        InstalaApresentador(&diario);
+        importador::TServicoImportador servico;
+        importador::InstalaSinaisParada(servico);
+        const int resultado = servico.Executa();
+        InstalaApresentador(nullptr);
+        LiberaDMConexao();
+        importador::LiberaDM();
+        return resultado;
+    }
+    default:
+        std::fprintf(stderr, "%s\n%s", linha.Erro().toUtf8().constData(),
+                     QStringLiteral("Use --help para ver as opções.\n").toUtf8().constData());
+        return 2;
+    }
+}
+
+int comJanela(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     TApresentadorJanelas apresentador; // alerts and the loading window from now on
@@ -20,8 +59,9 @@ int main(int argc, char* argv[]) {
     principal.ImportaPedidos = [](importador::IVisaoImportador& v) {
         importador::ImportaPedidos(v);
     };
-    QObject::connect(&principal, &importador::TFPrincipal::ProgramaEncerrado, &app,
-                     [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        &principal, &importador::TFPrincipal::ProgramaEncerrado, &app,
+        [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // The offline client forms work on the data module's connection; created hidden.
     importador::CriaDM();
     if (importador::DM1())
@@ -34,4 +74,22 @@ int main(int argc, char* argv[]) {
     LiberaDMConexao();
     importador::LiberaDM();
     return resultado;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(NomePrograma);
+    TLinhaComando linha(true);
+    // Decided before any application object exists: only the window needs a display.
+    linha.Analisa(ArgumentosDe(argc, argv), true);
+    if (linha.SemJanela()) {
+        QCoreApplication app(argc, argv);
+        return semJanela(linha);
+    }
+    QApplication app(argc, argv);
+    // What the toolkit did not take (-platform, -style...) must be ours, or it is a mistake.
+    linha.Analisa(QCoreApplication::arguments(), false);
+    if (linha.SemJanela())
+        return semJanela(linha);
+    return comJanela(app);
 }

@@ -279,6 +279,8 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
 
         QHash<int, int> importados = pedidosJaImportados(dm, *lista);
         for (const TPedido* pedido : lista->Items) {
+            if (visao.DeveParar())
+                break;
             visao.DefineStatus(QStringLiteral("Importando Pedido Nº") +
                                QString::number(pedido->IdNuvem));
             visao.ProcessaMensagens();

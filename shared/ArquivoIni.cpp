@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 const QString UrlApiPadrao = QStringLiteral("https://api.varelo.com.br");
 
@@ -46,7 +47,35 @@ QString LeValorIni(const QString& arquivo, const QString& secao, const QString& 
     return padrao;
 }
 
-QString CaminhoArquivoIni() { return PastaExecutavel() + QStringLiteral("/arquivo.ini"); }
+namespace {
+QString& pastaSistemaDefinida() {
+    static QString pasta;
+    return pasta;
+}
+} // namespace
+
+void DefinePastaConfiguracaoSistema(const QString& pasta) { pastaSistemaDefinida() = pasta; }
+
+QStringList CandidatosArquivoIni() {
+    const QString nome = QStringLiteral("/arquivo.ini");
+    QStringList lista{PastaExecutavel() + nome};
+#ifndef Q_OS_WIN
+    lista << PastaXdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/varelo") +
+                 nome;
+    const QString sistema =
+        pastaSistemaDefinida().isEmpty() ? QStringLiteral("/etc/varelo") : pastaSistemaDefinida();
+    lista << sistema + nome;
+#endif
+    return lista;
+}
+
+QString CaminhoArquivoIni() {
+    const QStringList candidatos = CandidatosArquivoIni();
+    for (const QString& caminho : candidatos)
+        if (QFileInfo(caminho).isFile())
+            return caminho;
+    return candidatos.first();
+}
 
 TConfiguracaoIni TConfiguracaoIni::Le(const QString& arquivo) {
     TConfiguracaoIni c;

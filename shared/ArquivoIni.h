@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Reads values from an INI file the way Windows does: section and key names without regard to
 // letter case, the value is the text after the first '=' without surrounding blanks, a key
@@ -9,8 +10,18 @@
 QString LeValorIni(const QString& arquivo, const QString& secao, const QString& chave,
                    const QString& padrao);
 
-// The configuration file "arquivo.ini" beside the running executable.
+// The places arquivo.ini is looked for, first choice first. Beside the executable always
+// comes first; elsewhere than on Windows, an installed program (whose folder is a system one)
+// keeps it in $XDG_CONFIG_HOME/varelo/ (default ~/.config/varelo/), then in /etc/varelo/.
+QStringList CandidatosArquivoIni();
+
+// The arquivo.ini the programs read: the first of CandidatosArquivoIni() that exists, else the
+// one beside the executable (which is missing, so every value takes its default).
 QString CaminhoArquivoIni();
+
+// The system-wide folder searched last (normally /etc/varelo). Tests point it at a folder of
+// their own; an empty text puts the normal one back.
+void DefinePastaConfiguracaoSistema(const QString& pasta);
 
 // The keys of arquivo.ini, each with its default.
 struct TConfiguracaoIni {

@@ -1,6 +1,7 @@
 #include "Caminhos.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -19,3 +20,10 @@ QString CaminhoExecutavel() {
 QString PastaExecutavel() { return QFileInfo(CaminhoExecutavel()).absolutePath(); }
 
 void DefineCaminhoExecutavel(const QString& caminho) { caminhoDefinido() = caminho; }
+
+QString PastaXdg(const char* variavel, const QString& padrao) {
+    const QString valor = qEnvironmentVariable(variavel);
+    if (!valor.isEmpty() && QDir::isAbsolutePath(valor))
+        return QDir::cleanPath(valor);
+    return QDir::homePath() + QLatin1Char('/') + padrao;
+}

@@ -7,3 +7,8 @@
 QString CaminhoExecutavel();
 QString PastaExecutavel();
 void DefineCaminhoExecutavel(const QString& caminho);
+
+// An XDG base folder ("XDG_CONFIG_HOME", "XDG_STATE_HOME"): the variable when it holds an
+// absolute path (a relative one is to be ignored), else `padrao` under the home folder
+// (".config", ".local/state").
+QString PastaXdg(const char* variavel, const QString& padrao);

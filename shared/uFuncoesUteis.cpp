@@ -20,7 +20,7 @@ QString textoDataHora(const QDateTime& momento) {
 
 bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro) {
-    const QString pastaFoto = PastaExecutavel() + QStringLiteral("/LOG");
+    const QString pastaFoto = PastaLog() + QStringLiteral("/LOG");
     if (!QDir().mkpath(pastaFoto))
         return false;
 
@@ -78,12 +78,22 @@ void AtualizaCarregando(const QString& Texto) {
         apresentador->AtualizaCarregando(Texto);
 }
 
+QString PastaLog() {
+#ifndef Q_OS_WIN
+    const QFileInfo pasta(PastaExecutavel());
+    if (!pasta.isDir() || !pasta.isWritable())
+        return PastaXdg("XDG_STATE_HOME", QStringLiteral(".local/state")) +
+               QStringLiteral("/varelo");
+#endif
+    return PastaExecutavel();
+}
+
 QString CaminhoArquivoLog() {
-    const QString exe = CaminhoExecutavel();
-    const QFileInfo info(exe);
-    if (info.suffix().isEmpty())
-        return exe + QStringLiteral(".log");
-    return exe.left(exe.size() - info.suffix().size()) + QStringLiteral("log");
+    const QFileInfo info(CaminhoExecutavel());
+    const QString nome = info.suffix().isEmpty()
+                             ? info.fileName() + QStringLiteral(".log")
+                             : info.completeBaseName() + QStringLiteral(".log");
+    return PastaLog() + QLatin1Char('/') + nome;
 }
 
 void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,

@@ -57,15 +57,20 @@ TFAlertaPedido::TFAlertaPedido(QWidget* parent)
         t->setInterval(intervalo);
         return t;
     };
-    TimerSobeAviso = timer("TimerSobeAviso", 1);
+    // A tick shorter than a step (15.6 ms), so that no step is skipped where timers keep time.
+    TimerSobeAviso = timer("TimerSobeAviso", 10);
     TimerEspera = timer("TimerEspera", 1000);
-    TimerDesceAviso = timer("TimerDesceAviso", 1);
+    TimerDesceAviso = timer("TimerDesceAviso", 10);
+    TimerSobeAviso->setTimerType(Qt::PreciseTimer);
+    TimerDesceAviso->setTimerType(Qt::PreciseTimer);
     connect(TimerSobeAviso, &QTimer::timeout, this, &TFAlertaPedido::SobeAviso);
     connect(TimerEspera, &QTimer::timeout, this, &TFAlertaPedido::TimerEsperaTimer);
     connect(TimerDesceAviso, &QTimer::timeout, this, &TFAlertaPedido::DesceAviso);
 }
 
-int TFAlertaPedido::Base() const { return tela().height() - height(); }
+int TFAlertaPedido::Base() const {
+    return tela().height() - height();
+}
 
 void TFAlertaPedido::Mostra() {
     if (isVisible())
@@ -76,30 +81,46 @@ void TFAlertaPedido::Mostra() {
 
 void TFAlertaPedido::FormShow() {
     move(tela().width() - width(), Base() + 100);
+    FInicioSlide.start();
     TimerSobeAviso->start();
 }
 
-// The slide stops once it has reached or passed its target, so a screen that changed size
-// under a running notice cannot send it off for ever.
+int TFAlertaPedido::PassoNoTempo(qint64 ms, int passos) {
+    return int(qBound(qint64(0), ms * PassosPorSegundo / 1000, qint64(passos)));
+}
+
 void TFAlertaPedido::SobeAviso() {
-    if (y() <= Base() - 40) {
+    SobeAvisoEm(FInicioSlide.elapsed());
+}
+
+void TFAlertaPedido::DesceAviso() {
+    DesceAvisoEm(FInicioSlide.elapsed());
+}
+
+// The end of a slide is decided by the step count alone, never by where the window stands, so
+// a screen that changed size or a window manager that held the window cannot keep it going.
+void TFAlertaPedido::SobeAvisoEm(qint64 ms) {
+    const int passo = PassoNoTempo(ms, PassosSubida);
+    move(x(), Base() + 100 - Passo * passo);
+    if (passo == PassosSubida) {
         TimerSobeAviso->stop();
         TimerEspera->start();
     }
-    move(x(), y() - Passo);
 }
 
 void TFAlertaPedido::TimerEsperaTimer() {
     TimerEspera->stop();
+    FInicioSlide.start();
     TimerDesceAviso->start();
 }
 
-void TFAlertaPedido::DesceAviso() {
-    if (y() >= Base() + 100) {
+void TFAlertaPedido::DesceAvisoEm(qint64 ms) {
+    const int passo = PassoNoTempo(ms, PassosDescida);
+    move(x(), Base() + 100 - Passo * PassosSubida + Passo * passo);
+    if (passo == PassosDescida) {
         TimerDesceAviso->stop();
         hide();
     }
-    move(x(), y() + Passo);
 }
 
 void TFAlertaPedido::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -7,7 +8,11 @@
 namespace importador {
 
 // The small notice that slides up in the bottom right-hand corner when a pass stored orders,
-// rests for a second and slides down again.
+// rests for a second and slides down again. Each slide goes by 2-pixel steps, 71 up and 72
+// down, at the pace a 64 Hz system timer gives them (a little over a second); the step shown
+// is taken from the time elapsed since the slide began, not from the number of timer events,
+// which some platforms deliver far faster or slower than asked. So a slide lasts the same
+// everywhere and always ends, whatever position the window manager allowed the window.
 class TFAlertaPedido : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +30,17 @@ public:
     // B: the top at which the window's bottom edge lies on the screen's bottom edge.
     int Base() const;
 
+    static constexpr int PassosSubida = 71;
+    static constexpr int PassosDescida = 72;
+    static constexpr int PassosPorSegundo = 64;
+    // The step reached `ms` milliseconds into a slide of `passos` steps.
+    static int PassoNoTempo(qint64 ms, int passos);
+
+    // One timer event of each slide at `ms` milliseconds into it; the slots below use the
+    // time actually elapsed.
+    void SobeAvisoEm(qint64 ms);
+    void DesceAvisoEm(qint64 ms);
+
 public Q_SLOTS:
     void SobeAviso();
     void DesceAviso();
@@ -35,6 +51,8 @@ protected:
 
 private:
     void FormShow();
+
+    QElapsedTimer FInicioSlide;
 };
 
 } // namespace importador

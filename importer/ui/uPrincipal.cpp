@@ -93,7 +93,9 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
     RxTrayIcon1->setContextMenu(PMRxAplication);
     connect(RxTrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason motivo) {
-                if (motivo == QSystemTrayIcon::DoubleClick)
+                // Several desktops report a click on a tray icon only as one activation,
+                // never as a double-click: both bring the window back.
+                if (motivo == QSystemTrayIcon::DoubleClick || motivo == QSystemTrayIcon::Trigger)
                     RxTrayIcon1DblClick();
             });
     RxTrayIcon1->show();

@@ -32,16 +32,17 @@ private Q_SLOTS:
     void caminhoDoArquivo_data() {
         QTest::addColumn<QString>("executavel");
         QTest::addColumn<QString>("log");
-        QTest::newRow("sem extensão") << "/opt/v/VareloImportadorAPI"
-                                      << "/opt/v/VareloImportadorAPI.log";
-        QTest::newRow("com extensão") << "/opt/v/VareloExportadorApi.exe"
-                                      << "/opt/v/VareloExportadorApi.log";
+        QTest::newRow("sem extensão") << "VareloImportadorAPI"
+                                      << "VareloImportadorAPI.log";
+        QTest::newRow("com extensão") << "VareloExportadorApi.exe"
+                                      << "VareloExportadorApi.log";
     }
     void caminhoDoArquivo() {
         QFETCH(QString, executavel);
         QFETCH(QString, log);
-        DefineCaminhoExecutavel(executavel);
-        QCOMPARE(CaminhoArquivoLog(), log);
+        // In a folder that can be written, so the log stays beside the executable.
+        DefineCaminhoExecutavel(pasta.filePath(executavel));
+        QCOMPARE(CaminhoArquivoLog(), pasta.filePath(log));
     }
 
     void duasEntradasByteAByte() {

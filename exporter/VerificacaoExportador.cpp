@@ -1,0 +1,94 @@
+#include "VerificacaoExportador.h"
+
+#include "ApiExportador.h"
+#include "ArquivoIni.h"
+#include "ClienteHttp.h"
+#include "Dto.Versao.h"
+#include "Erro.h"
+#include "uDM1.h"
+#include "Verificacao.h"
+
+#include <optional>
+#include <QDir>
+
+namespace exportador {
+
+namespace {
+QString simNao(bool valor) {
+    return valor ? QStringLiteral("sim") : QStringLiteral("não");
+}
+} // namespace
+
+int VerificaExportador(std::FILE* saida) {
+    TVerificacao v(saida);
+    v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
+
+    const TConfiguracaoIni ini = TConfiguracaoIni::Le();
+    CriaDM();
+    const bool banco = v.Passo(QStringLiteral("banco de dados"), [&ini] {
+        if (!DM1())
+            throw EErro(QStringLiteral("o módulo de dados não foi criado"));
+        return verificacao::Banco(DM1()->ZConnection1, ini);
+    });
+
+    QString token;
+    v.Passo(QStringLiteral("emitente"), [&] {
+        if (!banco)
+            throw EErro(verificacao::SemBanco);
+        TDataset& tab = DM1()->TabEmitente;
+        tab.Close();
+        tab.Open();
+        if (tab.IsEmpty())
+            throw EErro(QStringLiteral("a tabela emitente não tem nenhuma linha"));
+        token = tab.AsString(QStringLiteral("cnpjcpf"));
+        const QString razao = tab.AsString(QStringLiteral("razaosocial"));
+        if (token.trimmed().isEmpty())
+            throw EErro(QStringLiteral("o emitente %1 não tem CNPJ/CPF").arg(razao));
+        return QStringLiteral("%1, CNPJ/CPF %2").arg(razao, token);
+    });
+
+    // Whether pictures are sent at all; unknown without the settings row.
+    std::optional<bool> enviaImagens;
+    v.Passo(QStringLiteral("configurações"), [&] {
+        if (!banco)
+            throw EErro(verificacao::SemBanco);
+        TDataset& q = DM1()->QConfiguracao;
+        q.Close();
+        q.Open();
+        if (q.IsEmpty())
+            throw EErro(QStringLiteral("as tabelas configuracao e configuracao2 não têm linhas"));
+        const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
+        const bool exporta = q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
+        enviaImagens = pasta && exporta;
+        return QStringLiteral("imagens pela pasta: %1; exportar imagens: %2")
+            .arg(simNao(pasta), simNao(exporta));
+    });
+
+    v.Passo(QStringLiteral("serviço de nuvem"), [&] {
+        return verificacao::Servico(TClienteHttp::DaConfiguracao(ini),
+                                    QStringLiteral("/versaotabelas"), token, CorpoCnpj(token),
+                                    [](const QString& corpo) {
+                                        TVersao versao;
+                                        versao.SetAsJson(corpo);
+                                        return QStringLiteral("versões das tabelas recebidas");
+                                    });
+    });
+
+    v.Passo(QStringLiteral("pasta de imagens"), [&] {
+        const QDir pasta(ini.PastaImagens);
+        if (pasta.exists())
+            return QStringLiteral("%1 (%2 arquivo(s))")
+                .arg(pasta.absolutePath())
+                .arg(pasta.entryList(QDir::Files).size());
+        if (enviaImagens == false)
+            return QStringLiteral("%1 não existe, mas o envio de imagens está desligado")
+                .arg(ini.PastaImagens);
+        throw EErro(QStringLiteral("%1 não existe").arg(ini.PastaImagens));
+    });
+
+    if (DM1())
+        DM1()->ZConnection1.Disconnect();
+    return v.CodigoSaida();
+}
+
+} // namespace exportador

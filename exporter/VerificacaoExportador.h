@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+
+namespace exportador {
+
+// The exporter's check (--verifica): arquivo.ini, the database, the emitter, the settings row,
+// the service's table versions (read only) and the product picture folder. One line per step
+// on `saida`; returns the exit status (0 only when every step passed).
+int VerificaExportador(std::FILE* saida = stdout);
+
+} // namespace exportador

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+
+namespace importador {
+
+// The importer's check (--verifica): arquivo.ini, the database, the emitter, the settings row
+// and the service's order list (read only: nothing is imported or confirmed). One line per
+// step on `saida`; returns the exit status (0 only when every step passed).
+int VerificaImportador(std::FILE* saida = stdout);
+
+} // namespace importador

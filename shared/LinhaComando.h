@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+// The programs' command line. Without options a program opens its window; the options below
+// run without any window and need no display, so the program must know which before it makes
+// its application object (a widget application refuses to start without a display).
+class TLinhaComando {
+public:
+    enum class TModo { Janela, Ajuda, Versao, Verifica, Servico, Erro };
+
+    // `comServico`: the program offers --servico (the importer).
+    explicit TLinhaComando(bool comServico);
+
+    // Reads the arguments (the program's name first). Options it does not know are left for
+    // the window mode, where the toolkit takes its own (-platform, -style...); Modo() gives
+    // Erro only when no application object is left to take them.
+    void Analisa(const QStringList& argumentos, bool aceitaDesconhecidas);
+
+    TModo Modo() const { return FModo; }
+    bool SemJanela() const { return FModo != TModo::Janela; }
+    QString Erro() const { return FErro; }
+    QString Ajuda() const;
+    // "VareloImportadorAPI 16".
+    static QString Versao();
+
+private:
+    QCommandLineParser FParser;
+    QList<QCommandLineOption> FOpcoes;
+    bool FComServico;
+    TModo FModo = TModo::Janela;
+    QString FErro;
+};
+
+// The arguments as the C runtime gave them, for the analysis made before the application
+// object exists.
+QStringList ArgumentosDe(int argc, char* argv[]);

@@ -1,0 +1,145 @@
+// The importer's command line, run as the real program without any display: --help,
+// --version, mistakes, and the check (--verifica) against the real database and the reference
+// service over HTTPS: every step OK, and each fault named on its own line.
+#include "BancoTeste.h"
+#include "PedidosTeste.h"
+#include "ProgramaTeste.h"
+#include "ServicoTeste.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstLinhaComando : public QObject {
+    Q_OBJECT
+
+    const QString banco = QStringLiteral("tst_linhacomando_importador");
+    TServicoTeste FServico{true};
+    QTemporaryDir outra;
+
+    // arquivo.ini in `pasta` for the test database and the service over HTTPS.
+    void escreveIni(const QString& pasta, const QString& senha, const QString& ca) {
+        QVERIFY(QDir().mkpath(pasta));
+        EscreveArquivoIni(pasta, banco);
+        QString texto;
+        {
+            QFile f(pasta + QStringLiteral("/arquivo.ini"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            texto = QString::fromUtf8(f.readAll());
+        }
+        if (!senha.isNull())
+            texto.replace(QRegularExpression(QStringLiteral("senha=[^\\r\\n]*")),
+                          QStringLiteral("senha=") + senha);
+        texto += QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n").arg(FServico.Url(), ca);
+        QFile f(pasta + QStringLiteral("/arquivo.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(outra.isValid());
+        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
+        const QString erro = FServico.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    }
+
+    void semJanela_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("saidaContem");
+        QTest::addColumn<QString>("errosContem");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "--servico"
+                                << "";
+        QTest::newRow("-h lista --verifica") << QStringList{"-h"} << 0 << "--verifica"
+                                             << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "VareloImportadorAPI 16"
+                                   << "";
+        QTest::newRow("opção desconhecida com --verifica")
+            << QStringList{"--verifica", "--nada"} << 2 << ""
+            << "nada";
+        QTest::newRow("--verifica e --servico juntos")
+            << QStringList{"--verifica", "--servico"} << 2 << ""
+            << "--servico";
+        // Without a display, a mistaken option is reported, not a display error.
+        QTest::newRow("só opção desconhecida") << QStringList{"--nada"} << 2 << ""
+                                               << "nada";
+    }
+    void semJanela() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, codigo);
+        QFETCH(QString, saidaContem);
+        QFETCH(QString, errosContem);
+        TProgramaTeste programa(QStringLiteral(VARELO_IMPORTADOR));
+        const TSaidaPrograma s = programa.Executa(argumentos);
+        QVERIFY2(s.Codigo == codigo, qPrintable(s.Erros));
+        QVERIFY2(s.Linhas.join(QLatin1Char('\n')).contains(saidaContem),
+                 qPrintable(s.Linhas.join(QLatin1Char('\n'))));
+        QVERIFY2(s.Erros.contains(errosContem), qPrintable(s.Erros));
+    }
+
+    void verifica_data() {
+        QTest::addColumn<QString>("lugarIni"); // "junto", "xdg"
+        QTest::addColumn<QString>("senha");    // null: the right one
+        QTest::addColumn<bool>("caCerta");
+        QTest::addColumn<bool>("servicoRecusa");
+        QTest::addColumn<QStringList>("falhos");
+        QTest::newRow("tudo certo, junto ao executável")
+            << "junto" << QString() << true << false << QStringList{};
+        QTest::newRow("tudo certo, em XDG_CONFIG_HOME")
+            << "xdg" << QString() << true << false << QStringList{};
+        QTest::newRow("senha errada")
+            << "junto" << QStringLiteral("errada") << true << false
+            << QStringList{"banco de dados", "emitente", "configurações", "serviço de nuvem"};
+        QTest::newRow("certificado de outra autoridade")
+            << "junto" << QString() << false << false << QStringList{"serviço de nuvem"};
+        QTest::newRow("serviço recusa a lista")
+            << "junto" << QString() << true << true << QStringList{"serviço de nuvem"};
+    }
+    void verifica() {
+        QFETCH(QString, lugarIni);
+        QFETCH(QString, senha);
+        QFETCH(bool, caCerta);
+        QFETCH(bool, servicoRecusa);
+        QFETCH(QStringList, falhos);
+
+        FServico.Limpa();
+        TProgramaTeste programa(QStringLiteral(VARELO_IMPORTADOR));
+        const QString pastaIni = lugarIni == QStringLiteral("junto")
+                                     ? programa.PastaExecutavel()
+                                     : programa.ConfigXdg() + QStringLiteral("/varelo");
+        escreveIni(pastaIni, senha, caCerta ? FServico.Ca() : CaEstranha(outra.path()));
+        if (servicoRecusa)
+            FServico.ProgramaFalha(
+                {{"caminho", "/getpedidos"}, {"tipo", "status"}, {"status", 503}, {"vezes", 1}});
+        // Orders waiting at the service stay waiting: the check imports nothing.
+        FServico.EnfileiraPedidos(pedidosteste::Emitente,
+                                  pedidosteste::PedidoCompleto()->AsJsonUtf8());
+        const int antes = ConsultaTeste(banco, "select count(*) from pedidovenda").toInt();
+
+        const TSaidaPrograma s = programa.Executa({QStringLiteral("--verifica")});
+        const QString saida = s.Linhas.join(QLatin1Char('\n'));
+        QVERIFY2(s.Codigo == (falhos.isEmpty() ? 0 : 1), qPrintable(saida + s.Erros));
+        QCOMPARE(s.Linhas.size(), 5);
+        QCOMPARE(PassosFalhos(s.Linhas), falhos);
+        QVERIFY2(s.Linhas[0].startsWith(QStringLiteral("OK     arquivo.ini: lido de ") + pastaIni +
+                                        QStringLiteral("/arquivo.ini")),
+                 qPrintable(saida));
+        if (falhos.isEmpty()) {
+            QVERIFY2(saida.contains(QStringLiteral("PostgreSQL 1")), qPrintable(saida));
+            QVERIFY2(saida.contains(QStringLiteral("34.719.526/0001-48")), qPrintable(saida));
+            QVERIFY2(saida.contains(QStringLiteral("1 pedido(s) aguardando")), qPrintable(saida));
+            QVERIFY2(saida.contains(QStringLiteral("certificado verificado")), qPrintable(saida));
+        }
+        if (!caCerta)
+            QVERIFY2(s.Linhas[4].contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
+                     qPrintable(saida));
+        if (servicoRecusa)
+            QVERIFY2(s.Linhas[4].contains(QStringLiteral("503")), qPrintable(saida));
+        QCOMPARE(ConsultaTeste(banco, "select count(*) from pedidovenda").toInt(), antes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinhaComando)
+#include "tst_linhacomando.moc"

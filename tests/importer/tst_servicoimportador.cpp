@@ -1,0 +1,235 @@
+// The headless importer (--servico) against the real database and the reference service: a
+// pass imports, a refused order list makes it wait longer each time (the waits it chose, not
+// real time), and SIGTERM to the real program ends it after the order in hand, stored whole.
+#include "ApresentadorGravador.h"
+#include "BancoTeste.h"
+#include "Caminhos.h"
+#include "LogTeste.h"
+#include "PedidosTeste.h"
+#include "ServicoImportador.h"
+#include "ServicoTeste.h"
+#include "UDM1.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using importador::TServicoImportador;
+
+class TstServicoImportador : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+    const QString banco = QStringLiteral("tst_servicoimportador_importador");
+    TServicoTeste FServico;
+
+    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
+
+    // arquivo.ini in `dir` pointing at the test database and the service.
+    void escreveIni(const QString& dir) {
+        EscreveArquivoIni(dir, banco);
+        QFile f(dir + QStringLiteral("/arquivo.ini"));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QStringLiteral("[api]\r\nurl=%1\r\n").arg(FServico.Url()).toUtf8());
+    }
+
+    // Queues `n` full orders, one request each; their ids at the service.
+    QList<int> enfileira(int n) {
+        QList<int> ids;
+        for (int i = 0; i < n; ++i) {
+            const QJsonObject resposta = FServico.EnfileiraPedidos(
+                pedidosteste::Emitente, pedidosteste::PedidoCompleto()->AsJsonUtf8());
+            for (const QJsonValue& v : resposta.value("pedidos").toArray())
+                ids << v.toObject().value("idnuvem").toInt();
+        }
+        return ids;
+    }
+
+    // The orders the service holds a local number for.
+    QSet<int> confirmados() {
+        QSet<int> s;
+        for (const QJsonValue& v :
+             FServico.AdminJson("/dev/pedidos?emitente=34.719.526%2F0001-48").array())
+            if (v.toObject().value("codpedido").toInt() > 0)
+                s.insert(v.toObject().value("idnuvem").toInt());
+        return s;
+    }
+
+    QSet<int> armazenados() {
+        QSet<int> s;
+        const QString lista =
+            consulta("select string_agg(idnuvem::text, ',') from pedidovenda where idnuvem > 0")
+                .toString();
+        for (const QString& id : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            s.insert(id.toInt());
+        return s;
+    }
+
+    // Every stored order has its two lines and its two instalments (the full test order).
+    void confereInteiros() {
+        QCOMPARE(consulta("select count(*) from pedidovenda p where idnuvem > 0 and"
+                          " ((select count(*) from produtopedidovenda l"
+                          "   where l.codpedidovenda = p.codpedidovenda) <> 2 or"
+                          "  (select count(*) from pgtopedidoimportacao i"
+                          "   where i.codpedidoimportacao = p.codpedidovenda) <> 2)")
+                     .toInt(),
+                 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(pasta.isValid());
+        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
+        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
+        const QString erro = FServico.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        escreveIni(pasta.path());
+    }
+    void cleanupTestCase() { importador::LiberaDM(); }
+    void init() {
+        FServico.Limpa();
+        logteste::Limpa();
+        QCOMPARE(ExecutaSqlTeste(banco, "delete from pgtopedidoimportacao;"
+                                        " delete from pedidovenda where idnuvem > 0"),
+                 QString());
+    }
+
+    // The schedule: 6 s after a pass that went well; after failures 6 s doubling up to
+    // 5 minutes, each less up to a fifth by the draw.
+    void esperas_data() {
+        QTest::addColumn<int>("falhas");
+        QTest::addColumn<double>("sorteio");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("passagem boa") << 0 << 0.9 << 6000;
+        QTest::newRow("1ª falha") << 1 << 0.0 << 6000;
+        QTest::newRow("1ª falha, sorteio máximo") << 1 << 1.0 << 4800;
+        QTest::newRow("2ª falha") << 2 << 0.0 << 12000;
+        QTest::newRow("3ª falha, meio sorteio") << 3 << 0.5 << 21600;
+        QTest::newRow("6ª falha") << 6 << 0.0 << 192000;
+        QTest::newRow("7ª falha: teto de 5 minutos") << 7 << 0.0 << 300000;
+        QTest::newRow("1000ª falha") << 1000 << 0.0 << 300000;
+        QTest::newRow("no teto, sorteio máximo") << 50 << 1.0 << 240000;
+    }
+    void esperas() {
+        QFETCH(int, falhas);
+        QFETCH(double, sorteio);
+        QFETCH(int, esperado);
+        QCOMPARE(importador::EsperaAposPasso(falhas, sorteio), esperado);
+    }
+
+    void passagemImporta() {
+        TApresentadorGravador apresentador;
+        const QList<int> ids = enfileira(2);
+        QCOMPARE(ids.size(), 2);
+
+        TServicoImportador servico;
+        QList<int> esperas;
+        servico.Espera = [&](int ms) {
+            esperas << ms;
+            servico.Para();
+        };
+        QCOMPARE(servico.Executa(), 0);
+
+        QCOMPARE(esperas, QList<int>{6000});
+        QCOMPARE(armazenados(), QSet<int>(ids.begin(), ids.end()));
+        QCOMPARE(confirmados(), armazenados());
+        confereInteiros();
+        QVERIFY(apresentador.Alertas.isEmpty());
+        QVERIFY(logteste::Entradas().isEmpty());
+    }
+
+    // Three passes refused (each pass asks three times), then the service answers: the waits
+    // grow, the connection is made again before each new attempt, and the wait goes back to
+    // 6 s once a pass went well. Nothing is stored while refused, everything afterwards.
+    void listaRecusadaEspera_data() {
+        QTest::addColumn<double>("sorteio");
+        QTest::addColumn<QList<int>>("esperado");
+        QTest::newRow("sem sorteio") << 0.0 << QList<int>{6000, 12000, 24000, 6000};
+        QTest::newRow("sorteio máximo") << 1.0 << QList<int>{4800, 9600, 19200, 6000};
+    }
+    void listaRecusadaEspera() {
+        QFETCH(double, sorteio);
+        QFETCH(QList<int>, esperado);
+        TApresentadorGravador apresentador;
+        const QList<int> ids = enfileira(1);
+        FServico.ProgramaFalha({{"caminho", "/getpedidos"},
+                                {"tipo", "status"},
+                                {"status", 503},
+                                {"corpo", "{\"mensagem\":\"em manutenção\"}"},
+                                {"vezes", 9}});
+
+        TServicoImportador servico;
+        int conexoes = 0;
+        const auto conecta = servico.Conecta;
+        servico.Conecta = [&] {
+            ++conexoes;
+            return conecta();
+        };
+        servico.Sorteio = [=] { return sorteio; };
+        QList<int> esperas;
+        QList<bool> armazenadoNaEspera;
+        servico.Espera = [&](int ms) {
+            esperas << ms;
+            armazenadoNaEspera << !armazenados().isEmpty();
+            if (esperas.size() == 4)
+                servico.Para();
+        };
+        QCOMPARE(servico.Executa(), 0);
+
+        QCOMPARE(esperas, esperado);
+        QCOMPARE(armazenadoNaEspera, (QList<bool>{false, false, false, true}));
+        QCOMPARE(conexoes, 4);
+        QCOMPARE(armazenados(), QSet<int>(ids.begin(), ids.end()));
+        QCOMPARE(confirmados(), armazenados());
+        // Each refused pass: its log entry and its alert (written out, nobody to click it).
+        QVERIFY(logteste::Funcoes().count(QStringLiteral("ImportaPedidos")) >= 3);
+        QVERIFY(apresentador.Textos().contains(QStringLiteral("{\"mensagem\":\"em manutenção\"}")));
+    }
+
+    // The real program, without any display: SIGTERM while orders are being stored ends it
+    // after the order in hand; what is stored is whole and confirmed, the rest waits at the
+    // service for the next run.
+    void sigtermTerminaDepoisDoPedido() {
+        QTemporaryDir instalado;
+        QVERIFY(instalado.isValid());
+        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
+        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
+        escreveIni(instalado.path());
+
+        const QList<int> ids = enfileira(20);
+        QCOMPARE(ids.size(), 20);
+        // Each confirmation takes a while, so the signal finds the program in mid-pass.
+        FServico.ProgramaFalha({{"caminho", "/atualizacodpedido"},
+                                {"tipo", "atraso"},
+                                {"atraso_ms", 400},
+                                {"vezes", 20}});
+
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ambiente.remove(QString::fromLatin1(v));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(programa, {QStringLiteral("--servico")});
+        QVERIFY(processo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!armazenados().isEmpty(), 60000);
+        processo.terminate(); // SIGTERM
+        QVERIFY(processo.waitForFinished(60000));
+        const QString erros = QString::fromUtf8(processo.readAllStandardError());
+
+        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(processo.exitCode() == 0, qPrintable(erros));
+        QVERIFY2(erros.contains(QStringLiteral("importador sem janela encerrado")),
+                 qPrintable(erros));
+        const QSet<int> guardados = armazenados();
+        QVERIFY2(!guardados.isEmpty() && guardados.size() < ids.size(),
+                 qPrintable(QString::number(guardados.size())));
+        confereInteiros();
+        QCOMPARE(confirmados(), guardados);
+        QVERIFY(!QFile::exists(instalado.filePath(QStringLiteral("VareloImportadorAPI.log"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstServicoImportador)
+#include "tst_servicoimportador.moc"
