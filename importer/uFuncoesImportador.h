@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TCliente;
 class TClienteHttp;
 
@@ -17,10 +19,20 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and
 // instalments in one transaction, its client before on its own), confirms its local number to
-// the service and updates the window. An order already stored under its idnuvem is not stored
-// again, only confirmed again. When the pass ends early the error is logged and shown, and an
-// EErro carrying the last service answer's text reaches the caller.
+// the service and updates the window. Only one pass runs per database at a time: a pass that
+// finds another at work (any computer) does nothing but say so on the status line. An order
+// already stored under its idnuvem with the same order date and time is not stored again,
+// only confirmed again. An order that cannot be stored (no usable idnuvem, an idnuvem a
+// different local order has, a database refusal) is logged and shown and stays unconfirmed
+// while the others go in; then the pass raises EErro naming every such order. When the pass
+// ends early (no list, the connection lost) the error is logged and shown, and an EErro
+// carrying the last service answer's text reaches the caller.
 void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http);
+// The pass proper, without the lock that keeps a second pass off the same database (each order
+// is still stored once: it is looked up again under a lock of its own before it is stored).
+void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http);
+// The status line of a pass skipped because another importer is at work on the database.
+extern const QString MensagemOutraImportacao;
 // The same with the service named by arquivo.ini.
 void ImportaPedidos(IVisaoImportador& visao);
 
