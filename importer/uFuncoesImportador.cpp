@@ -88,7 +88,9 @@ int procuraCliente(TDataset& tab, const QString& condicao, const QVariantMap& pa
     return tab.FieldByName(QStringLiteral("codcliente")).toInt();
 }
 
-void reportaCliente(const TCliente& cliente, int codigo, const QString& emitente,
+// Tells the service the local code of its client; false, after a log entry and an alert,
+// when the service did not take it.
+bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente,
                     const TClienteHttp& http, const QString& funcao) {
     try {
         TAtualizaCliente relato;
@@ -97,18 +99,33 @@ void reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
         relato.Codcliente = codigo;
         std::unique_ptr<TRetorno> retorno;
         ApiAtualizaCodCliente(http, relato, retorno, 1);
-        if (retorno->StatusCode != 200)
-            registraErro(funcao, retorno->Mensagem);
+        if (retorno->StatusCode == 200)
+            return true;
+        registraErro(funcao, retorno->Mensagem);
     } catch (const std::exception& e) {
         registraErro(funcao, textoDe(e));
     }
+    return false;
 }
+
+// The codes of the clients without a document that this pass resolved, by the service's id.
+using TClientesDaPassagem = QHash<int, int>;
 
 // The local client of an order. An order that arrives without its client object can only
 // name a client by its code; it never gets a stranger's or an empty new row.
-int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http) {
-    if (pedido.Cliente())
-        return GetCodCliente(*pedido.Cliente(), http);
+int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
+                    TClientesDaPassagem& resolvidos) {
+    if (const TCliente* cliente = pedido.Cliente()) {
+        // The list was fetched before this pass created the client: a later order of it
+        // still carries no code, and without a document nothing else would find the row.
+        const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
+        if (soPeloId && resolvidos.contains(cliente->ID))
+            return resolvidos.value(cliente->ID);
+        const int codigo = GetCodCliente(*cliente, http);
+        if (soPeloId)
+            resolvidos.insert(cliente->ID, codigo);
+        return codigo;
+    }
     int codigo = 0;
     if (pedido.Codcliente > 0) {
         codigo = procuraCliente(dm.TabCliente, QStringLiteral("codcliente = :codcliente"),
@@ -286,14 +303,15 @@ void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
 
 // Stores the order unless it is stored already; its local number. Raises EErro with the
 // reason when the order cannot be stored.
-int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais, const TClienteHttp& http,
+int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
+                  TClientesDaPassagem& clientes, const TClienteHttp& http,
                   const TConfiguracaoPassagem& config) {
     // An id the service cannot be told back would have the order stored on every pass.
     if (pedido.IdNuvem <= 0)
         throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
     if (const int numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido))
         return numero;
-    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http), config);
+    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
     // The same order listed twice is stored once.
     locais[pedido.IdNuvem].append(comoGravado(pedido, numero));
     return numero;
@@ -341,21 +359,38 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
                        {{QStringLiteral("codcliente"), 0}});
 
     const QString funcao = QStringLiteral("GetCodCliente : ") + cliente.AsJson();
+    bool reportado = false;
     if (codigo <= 0) {
+        bool recebido = true;
         try {
             tab.Insert();
             codigo = tab.FieldByName(QStringLiteral("codcliente")).toInt();
             PreencheCampos(tab, cliente);
             tab.SetCampo(QStringLiteral("codcliente"), codigo);
-            tab.ApplyUpdates();
+            // Without a document only the code the service holds finds this client again. So
+            // the service learns it before the row is committed, and without its answer no row
+            // is made: the order waits for the next pass instead of leaving a row that no
+            // later order could find (a run killed between the two leaves none either).
+            if (cliente.ID > 0 && cliente.Cnpjcpf.trimmed().isEmpty()) {
+                reportado = true;
+                recebido = reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
+            }
+            if (recebido)
+                tab.ApplyUpdates();
         } catch (const EErro& e) {
             tab.Close();
             registraErro(funcao, e.Mensagem());
             throw;
         }
+        if (!recebido) {
+            tab.Close();
+            throw EErro(QStringLiteral("o serviço não recebeu o código do novo cliente (sem "
+                                       "documento)"));
+        }
     }
     tab.Close();
-    reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
+    if (!reportado)
+        reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
     return codigo;
 }
 
@@ -425,13 +460,14 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             if (pedido->IdNuvem > 0)
                 ids << pedido->IdNuvem;
         TPedidosLocais locais = pedidosLocais(dm, ids);
+        TClientesDaPassagem clientes;
         for (const TPedido* pedido : lista->Items) {
             visao.DefineStatus(QStringLiteral("Importando Pedido Nº") +
                                QString::number(pedido->IdNuvem));
             visao.ProcessaMensagens();
             int numero = 0;
             try {
-                numero = importaPedido(dm, *pedido, locais, http, config);
+                numero = importaPedido(dm, *pedido, locais, clientes, http, config);
             } catch (const EErro& e) {
                 // A connection that no longer answers fails every order alike: the pass
                 // ends. Anything else belongs to this order, which waits for the next pass

@@ -12,9 +12,12 @@ class IVisaoImportador;
 // The local code of an order's client: the row with the object's Codcliente, else the row
 // with its document exactly as typed, else a new row made from the object. When the service
 // may not know the code yet (found by document or created), the code is reported to it; a
-// report that fails is logged and shown and the code is still returned. A lookup error, or a
-// new client the database refuses (logged and shown first), raises EErro: the order cannot be
-// stored without a client row.
+// report that fails is logged and shown and the code is still returned. A new client without
+// a document is the exception: only the service's code can find it again, so it is reported
+// before its row is committed, and when the service does not take the code no row is made and
+// EErro is raised (the order waits for the next pass). A lookup error, or a new client the
+// database refuses (logged and shown first), raises EErro: the order cannot be stored without
+// a client row.
 int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and

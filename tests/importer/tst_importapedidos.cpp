@@ -450,6 +450,34 @@ private Q_SLOTS:
                 .toInt());
     }
 
+    // Two orders of one new client without a document in one list: the second order still
+    // carries no client code (the list is older than the client), yet it gets the row the
+    // first one made.
+    void clienteSemDocumentoDuasVezes() {
+        auto primeiro = pedidosteste::PedidoCompleto(pedidosteste::ClienteNovo(QString()));
+        const QJsonObject r =
+            FServico.EnfileiraPedidos(pedidosteste::Emitente, primeiro->AsJsonUtf8());
+        const int idcliente =
+            r.value("pedidos").toArray().at(0).toObject().value("idcliente").toInt();
+        auto cliente = pedidosteste::ClienteNovo(QString());
+        cliente->ID = idcliente;
+        auto segundo = pedidosteste::PedidoCompleto(std::move(cliente));
+        segundo->Horapedido = pedidosteste::Hora(15, 0, 0);
+        const QJsonObject r2 =
+            FServico.EnfileiraPedidos(pedidosteste::Emitente, segundo->AsJsonUtf8());
+        QCOMPARE(r2.value("pedidos").toArray().at(0).toObject().value("idcliente").toInt(),
+                 idcliente);
+        const int clientes = consulta("select count(*) from cliente").toInt();
+        TVisaoGravadora visao;
+        QCOMPARE(passa(visao), std::nullopt);
+        QCOMPARE(consulta("select count(*) from cliente").toInt(), clientes + 1);
+        QCOMPARE(consulta("select count(distinct codcliente) from pedidovenda where"
+                          " codpedidovenda > 3")
+                     .toInt(),
+                 1);
+        QCOMPARE(consulta("select count(*) from pedidovenda where codpedidovenda > 3").toInt(), 2);
+    }
+
     // A new client the database refuses: shown once by the client step, once by the pass;
     // the order is not stored with a code no client row holds.
     void clienteRecusado() {

@@ -4,6 +4,7 @@
 #include "Erro.h"
 #include "InstanciaUnica.h"
 #include "UAlertaPedido.h"
+#include "uFuncoesImportador.h"
 #include "uPrincipal.h"
 
 #include <cstdio>
@@ -105,6 +106,20 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
         salva(janela, QStringLiteral("importador-manual.png"));
         QVERIFY(apresentador.Alertas.isEmpty());
+    }
+
+    // The longest status text fits the status line whole.
+    void statusOutraImportacao() {
+        TApresentadorGravador apresentador;
+        TFPrincipal janela(nullptr, instancia);
+        defineModo(true);
+        mostra(janela);
+        janela.DefineStatus(importador::MensagemOutraImportacao);
+        QCOMPARE(janela.lbStatus->text(), importador::MensagemOutraImportacao);
+        QVERIFY(QFontMetrics(janela.lbStatus->font())
+                    .horizontalAdvance(importador::MensagemOutraImportacao) <=
+                janela.lbStatus->width());
+        salva(janela, QStringLiteral("importador-outra-importacao.png"));
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error
