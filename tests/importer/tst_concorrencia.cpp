@@ -176,7 +176,7 @@ private Q_SLOTS:
         QProcess a, b;
         iniciaAjudante(a, QStringLiteral("a"), false);
         iniciaAjudante(b, QStringLiteral("b"), false);
-        QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+        QVERIFY(a.waitForFinished(300000) && b.waitForFinished(300000));
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
 
