@@ -30,13 +30,19 @@ TDM1::TDM1()
                                                "codpedidoimportacao =0")),
       TabCliente(ZConnection1, QStringLiteral("Select * from cliente")),
       QPedidoImportado(ZConnection1,
-                       QStringLiteral("select idnuvem, codpedidovenda from pedidovenda where "
-                                      "idnuvem = any(cast(:idnuvens as integer[])) order by "
-                                      "codpedidovenda")),
-      QAtualizaSequencia(ZConnection1,
-                         QStringLiteral("select setval('produtopedidovenda_codprodutopedidovenda_"
-                                        "seq' ,(select max(codprodutopedidovenda) from "
-                                        "produtopedidovenda));")) {
+                       QStringLiteral("select idnuvem, codpedidovenda, datapedido, horapedido "
+                                      "from pedidovenda where idnuvem = any(cast(:idnuvens as "
+                                      "integer[])) order by codpedidovenda")),
+      // The sequence is set only when a key above the last one it handed out is in the table
+      // (is_called false: last_value itself was not handed out yet). Never lower: a key
+      // another session has drawn would be handed out again.
+      QAtualizaSequencia(
+          ZConnection1,
+          QStringLiteral("select setval('produtopedidovenda_codprodutopedidovenda_seq', t.maior) "
+                         "from (select max(codprodutopedidovenda) as maior from "
+                         "produtopedidovenda) t, produtopedidovenda_codprodutopedidovenda_seq s "
+                         "where t.maior > case when s.is_called then s.last_value else "
+                         "s.last_value - 1 end")) {
     for (TDataset* q : {&TabPedido, &TabProdutoPedido, &TabPgtoPedido, &TabParcelas, &TabCliente})
         q->CachedUpdates = true;
 }

@@ -22,11 +22,11 @@ public:
     TDataset TabParcelas;
     // Its condition is replaced before each lookup, with the value bound.
     TDataset TabCliente;
-    // Orders already stored by an earlier pass: parameter :idnuvens, the service's ids as an
-    // array literal ("{12,13}").
+    // Orders already stored, with their order date and time: parameter :idnuvens, the
+    // service's ids as an array literal ("{12,13}").
     TDataset QPedidoImportado;
-    // Puts the order-line key sequence at the highest key present, in case rows were inserted
-    // with keys of their own. Run with ExecutaSQL.
+    // Moves the order-line key sequence up to the highest key present, in case rows were
+    // inserted with keys of their own; never down. Run with ExecutaSQL.
     TDataset QAtualizaSequencia;
 
     // Runs a query's statement as it stands, without reading a result.

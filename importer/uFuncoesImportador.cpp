@@ -6,14 +6,20 @@
 #include "Erro.h"
 #include "IVisaoImportador.h"
 #include "PreencheCampos.h"
+#include "TravaImportacao.h"
 #include "UDM1.h"
 #include "uFuncoesUteis.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSqlError>
 #include <QStringList>
+#include <QTime>
 
 namespace importador {
+
+const QString MensagemOutraImportacao =
+    QStringLiteral("Outro importador já está importando os pedidos");
 
 namespace {
 
@@ -22,6 +28,15 @@ struct TConfiguracaoPassagem {
     bool MultiploPagamento = false;
     bool PedidoFechado = false;
 };
+
+// An order's row as stored: its local number, order date and order time (null when none).
+struct TPedidoLocal {
+    int Numero = 0;
+    QDate Data;
+    QTime Hora;
+};
+// The stored rows of each idnuvem, oldest first.
+using TPedidosLocais = QHash<int, QList<TPedidoLocal>>;
 
 void registraErro(const QString& funcao, const QString& erro) {
     GravaLogErro(QString(), QString(), funcao, erro, true);
@@ -38,6 +53,18 @@ QString textoDe(const std::exception& e) {
 QString textoErro(const QSqlError& erro) {
     const QString banco = erro.databaseText().trimmed();
     return banco.isEmpty() ? erro.text() : banco;
+}
+
+TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
+    TConfiguracaoPassagem config;
+    config.Automatico =
+        dm.QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador")).toBool();
+    config.MultiploPagamento =
+        dm.QConfiguracao.FieldByName(QStringLiteral("utilizamultiplopgtopedido")).toBool();
+    config.PedidoFechado =
+        dm.QConfiguracao.FieldByName(QStringLiteral("gravarpedidofechadoimportadoordixmobile"))
+            .toBool();
+    return config;
 }
 
 TDM1& moduloConectado() {
@@ -61,7 +88,9 @@ int procuraCliente(TDataset& tab, const QString& condicao, const QVariantMap& pa
     return tab.FieldByName(QStringLiteral("codcliente")).toInt();
 }
 
-void reportaCliente(const TCliente& cliente, int codigo, const QString& emitente,
+// Tells the service the local code of its client; false, after a log entry and an alert,
+// when the service did not take it.
+bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente,
                     const TClienteHttp& http, const QString& funcao) {
     try {
         TAtualizaCliente relato;
@@ -70,18 +99,33 @@ void reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
         relato.Codcliente = codigo;
         std::unique_ptr<TRetorno> retorno;
         ApiAtualizaCodCliente(http, relato, retorno, 1);
-        if (retorno->StatusCode != 200)
-            registraErro(funcao, retorno->Mensagem);
+        if (retorno->StatusCode == 200)
+            return true;
+        registraErro(funcao, retorno->Mensagem);
     } catch (const std::exception& e) {
         registraErro(funcao, textoDe(e));
     }
+    return false;
 }
+
+// The codes of the clients without a document that this pass resolved, by the service's id.
+using TClientesDaPassagem = QHash<int, int>;
 
 // The local client of an order. An order that arrives without its client object can only
 // name a client by its code; it never gets a stranger's or an empty new row.
-int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http) {
-    if (pedido.Cliente())
-        return GetCodCliente(*pedido.Cliente(), http);
+int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
+                    TClientesDaPassagem& resolvidos) {
+    if (const TCliente* cliente = pedido.Cliente()) {
+        // The list was fetched before this pass created the client: a later order of it
+        // still carries no code, and without a document nothing else would find the row.
+        const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
+        if (soPeloId && resolvidos.contains(cliente->ID))
+            return resolvidos.value(cliente->ID);
+        const int codigo = GetCodCliente(*cliente, http);
+        if (soPeloId)
+            resolvidos.insert(cliente->ID, codigo);
+        return codigo;
+    }
     int codigo = 0;
     if (pedido.Codcliente > 0) {
         codigo = procuraCliente(dm.TabCliente, QStringLiteral("codcliente = :codcliente"),
@@ -89,41 +133,100 @@ int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http) {
         dm.TabCliente.Close();
     }
     if (codigo <= 0)
-        throw EErro(QStringLiteral("Pedido %1 recebido sem o cliente").arg(pedido.IdNuvem));
+        throw EErro(QStringLiteral("recebido sem o cliente"));
     return codigo;
 }
 
-// The local number of every order of the list that an earlier pass already stored, by the
-// service's id; one query for the whole list.
-QHash<int, int> pedidosJaImportados(TDM1& dm, const TListaPedido& lista) {
+// The date and time an order's row gets (the date part of Datapedido, the time part of
+// Horapedido), taken as they stand, without time zones.
+TPedidoLocal comoGravado(const TPedido& pedido, int numero = 0) {
+    TPedidoLocal local;
+    local.Numero = numero;
+    QTime semUso;
+    QDate semData;
+    DecodeDateTime(pedido.Datapedido, local.Data, semUso);
+    DecodeDateTime(pedido.Horapedido, semData, local.Hora);
+    return local;
+}
+
+QString dataHora(const TPedidoLocal& p) {
+    return (p.Data.isValid() ? p.Data.toString(QStringLiteral("dd/MM/yyyy"))
+                             : QStringLiteral("sem data")) +
+           QLatin1Char(' ') +
+           (p.Hora.isValid() ? p.Hora.toString(QStringLiteral("HH:mm:ss"))
+                             : QStringLiteral("sem hora"));
+}
+
+// How the operator finds an order in the log: by its idnuvem, or, without a usable one, by
+// its client and date.
+QString rotulo(const TPedido& pedido) {
+    if (pedido.IdNuvem > 0)
+        return QStringLiteral("Pedido Nº%1").arg(pedido.IdNuvem);
+    const QString cliente = pedido.Cliente() && !pedido.Cliente()->Razaosocialnome.isEmpty()
+                                ? pedido.Cliente()->Razaosocialnome
+                                : pedido.Razaosocialnome;
+    const TPedidoLocal p = comoGravado(pedido);
+    return QStringLiteral("Pedido de %1 em %2")
+        .arg(cliente, p.Data.isValid() ? p.Data.toString(QStringLiteral("dd/MM/yyyy"))
+                                       : QStringLiteral("data desconhecida"));
+}
+
+// The stored rows of the given ids; one query for them all.
+TPedidosLocais pedidosLocais(TDM1& dm, const QList<int>& idnuvens) {
+    TPedidosLocais locais;
+    if (idnuvens.isEmpty())
+        return locais;
     QStringList ids;
-    for (const TPedido* pedido : lista.Items)
-        if (pedido->IdNuvem != 0)
-            ids << QString::number(pedido->IdNuvem);
-    QHash<int, int> numeros;
-    if (ids.isEmpty())
-        return numeros;
+    for (int id : idnuvens)
+        ids << QString::number(id);
     TDataset& q = dm.QPedidoImportado;
     q.Close();
     q.SetParametro(QStringLiteral("idnuvens"),
                    QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
     q.Open();
-    for (; !q.Eof(); q.Next()) {
-        const int idnuvem = q.FieldByName(QStringLiteral("idnuvem")).toInt();
-        if (!numeros.contains(idnuvem))
-            numeros.insert(idnuvem, q.FieldByName(QStringLiteral("codpedidovenda")).toInt());
-    }
+    for (; !q.Eof(); q.Next())
+        locais[q.FieldByName(QStringLiteral("idnuvem")).toInt()].append(
+            TPedidoLocal{q.FieldByName(QStringLiteral("codpedidovenda")).toInt(),
+                         q.FieldByName(QStringLiteral("datapedido")).toDate(),
+                         q.FieldByName(QStringLiteral("horapedido")).toTime()});
     q.Close();
-    return numeros;
+    return locais;
 }
 
-// Stores one order whole or not at all; returns its local number.
+// The local number of the listed order when one of the rows stored under its idnuvem is that
+// order (same order date and time); 0 when none is stored. Rows of another date or time are
+// another order that the service's ids met by chance (the service started its ids again):
+// raises EErro naming both, and nothing may be stored or confirmed for it.
+int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
+    if (locais.isEmpty())
+        return 0;
+    const TPedidoLocal recebido = comoGravado(pedido);
+    for (const TPedidoLocal& local : locais)
+        if (local.Data == recebido.Data && local.Hora == recebido.Hora)
+            return local.Numero;
+    throw EErro(QStringLiteral("o pedido local %1 já tem esse idnuvem, com outra data ou hora"
+                               " (local: %2; recebido: %3)")
+                    .arg(locais.first().Numero)
+                    .arg(dataHora(locais.first()), dataHora(recebido)));
+}
+
+// Stores one order whole or not at all; returns its local number. Another pass on this
+// database (one that did not take the pass lock) may be storing the same order right now: the
+// order's lock makes them take turns, and the one that comes second finds it stored.
 int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
                 const TConfiguracaoPassagem& config) {
     QSqlDatabase banco = dm.ZConnection1.Banco();
     if (!banco.transaction())
         throw EErro(textoErro(banco.lastError()));
     try {
+        TravaPedido(dm.ZConnection1, pedido.IdNuvem);
+        const int gravado =
+            numeroJaGravado(pedidosLocais(dm, {pedido.IdNuvem}).value(pedido.IdNuvem), pedido);
+        if (gravado > 0) {
+            banco.rollback();
+            return gravado;
+        }
+
         TDataset& tab = dm.TabPedido;
         tab.Insert();
         const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
@@ -146,7 +249,8 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
         }
 
         // Once per order is enough: the lines below draw their keys one after another from
-        // the sequence, so a fix before the first one holds for them all.
+        // the sequence, so a fix before the first one holds for them all. The fix only ever
+        // moves the sequence forward.
         if (!pedido.Produtos.isEmpty())
             dm.ExecutaSQL(dm.QAtualizaSequencia);
         for (const TProdutoPedido* linha : pedido.Produtos) {
@@ -197,6 +301,39 @@ void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
     }
 }
 
+// Stores the order unless it is stored already; its local number. Raises EErro with the
+// reason when the order cannot be stored.
+int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
+                  TClientesDaPassagem& clientes, const TClienteHttp& http,
+                  const TConfiguracaoPassagem& config) {
+    // An id the service cannot be told back would have the order stored on every pass.
+    if (pedido.IdNuvem <= 0)
+        throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
+    if (const int numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido))
+        return numero;
+    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
+    // The same order listed twice is stored once.
+    locais[pedido.IdNuvem].append(comoGravado(pedido, numero));
+    return numero;
+}
+
+// The window after a pass that ended normally.
+void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& config,
+                     bool houvePedidos) {
+    if (config.Automatico) {
+        visao.LigaTimer(true);
+        visao.DefineStatus(QStringLiteral("Importação Automática"));
+        visao.HabilitaBotao(false);
+    } else {
+        visao.DefineStatus(QString());
+        visao.HabilitaBotao(true);
+    }
+    if (houvePedidos)
+        visao.MostraAviso();
+    else if (!config.Automatico)
+        visao.DefineStatus(QStringLiteral("Nenhum Novo Pedido"));
+}
+
 } // namespace
 
 int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
@@ -222,21 +359,38 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
                        {{QStringLiteral("codcliente"), 0}});
 
     const QString funcao = QStringLiteral("GetCodCliente : ") + cliente.AsJson();
+    bool reportado = false;
     if (codigo <= 0) {
+        bool recebido = true;
         try {
             tab.Insert();
             codigo = tab.FieldByName(QStringLiteral("codcliente")).toInt();
             PreencheCampos(tab, cliente);
             tab.SetCampo(QStringLiteral("codcliente"), codigo);
-            tab.ApplyUpdates();
+            // Without a document only the code the service holds finds this client again. So
+            // the service learns it before the row is committed, and without its answer no row
+            // is made: the order waits for the next pass instead of leaving a row that no
+            // later order could find (a run killed between the two leaves none either).
+            if (cliente.ID > 0 && cliente.Cnpjcpf.trimmed().isEmpty()) {
+                reportado = true;
+                recebido = reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
+            }
+            if (recebido)
+                tab.ApplyUpdates();
         } catch (const EErro& e) {
             tab.Close();
             registraErro(funcao, e.Mensagem());
             throw;
         }
+        if (!recebido) {
+            tab.Close();
+            throw EErro(QStringLiteral("o serviço não recebeu o código do novo cliente (sem "
+                                       "documento)"));
+        }
     }
     tab.Close();
-    reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
+    if (!reportado)
+        reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
     return codigo;
 }
 
@@ -245,20 +399,44 @@ void ImportaPedidos(IVisaoImportador& visao) {
 }
 
 void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
+    TDM1* dm = DM1();
+    bool livre = false;
+    try {
+        if (!dm)
+            throw EErro(QStringLiteral("Sem conexão com o banco de dados"));
+        livre = TravaPassagem(dm->ZConnection1);
+    } catch (const EErro& e) {
+        registraErro(QStringLiteral("ImportaPedidos"), e.Mensagem());
+        throw EErro(QString());
+    }
+    if (!livre) {
+        // Not an error: the other importer stores these orders. The cycle goes on, so this
+        // one takes over when the other stops.
+        if (leConfiguracao(*dm).Automatico) {
+            visao.LigaTimer(true);
+            visao.HabilitaBotao(false);
+        } else {
+            visao.HabilitaBotao(true);
+        }
+        visao.DefineStatus(MensagemOutraImportacao);
+        return;
+    }
+    struct TLiberaPassagem {
+        TConexao& Conexao;
+        ~TLiberaPassagem() { LiberaPassagem(Conexao); }
+    } libera{dm->ZConnection1};
+    ImportaPedidosSemTrava(visao, http);
+}
+
+void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
     std::unique_ptr<TRetorno> ultima;
     TConfiguracaoPassagem config;
     bool houvePedidos = false;
+    QStringList falhas;
     try {
         TDM1& dm = moduloConectado();
         const QString emitente = cnpjEmitente(dm);
-        config.Automatico =
-            dm.QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador"))
-                .toBool();
-        config.MultiploPagamento =
-            dm.QConfiguracao.FieldByName(QStringLiteral("utilizamultiplopgtopedido")).toBool();
-        config.PedidoFechado =
-            dm.QConfiguracao.FieldByName(QStringLiteral("gravarpedidofechadoimportadoordixmobile"))
-                .toBool();
+        config = leConfiguracao(dm);
 
         TAttRequest requisicao;
         requisicao.CnpjcpfEmitente = emitente;
@@ -277,19 +455,32 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
                 q->Open();
             }
 
-        QHash<int, int> importados = pedidosJaImportados(dm, *lista);
+        QList<int> ids;
+        for (const TPedido* pedido : lista->Items)
+            if (pedido->IdNuvem > 0)
+                ids << pedido->IdNuvem;
+        TPedidosLocais locais = pedidosLocais(dm, ids);
+        TClientesDaPassagem clientes;
         for (const TPedido* pedido : lista->Items) {
             if (visao.DeveParar())
                 break;
             visao.DefineStatus(QStringLiteral("Importando Pedido Nº") +
                                QString::number(pedido->IdNuvem));
             visao.ProcessaMensagens();
-            int numero = importados.value(pedido->IdNuvem);
-            if (numero == 0) {
-                numero = gravaPedido(dm, *pedido, clienteDoPedido(dm, *pedido, http), config);
-                // The same order listed twice is stored once.
-                if (pedido->IdNuvem != 0)
-                    importados.insert(pedido->IdNuvem, numero);
+            int numero = 0;
+            try {
+                numero = importaPedido(dm, *pedido, locais, clientes, http, config);
+            } catch (const EErro& e) {
+                // A connection that no longer answers fails every order alike: the pass
+                // ends. Anything else belongs to this order, which waits for the next pass
+                // unconfirmed while the others go in.
+                if (!ConexaoViva(dm.ZConnection1))
+                    throw;
+                const QString texto =
+                    rotulo(*pedido) + QStringLiteral(" não importado: ") + e.Mensagem();
+                registraErro(QStringLiteral("ImportaPedidos"), texto);
+                falhas << texto;
+                continue;
             }
             confirmaPedido(*pedido, numero, emitente, http, ultima);
         }
@@ -297,19 +488,11 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
         registraErro(QStringLiteral("ImportaPedidos"), textoDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }
-
-    if (config.Automatico) {
-        visao.LigaTimer(true);
-        visao.DefineStatus(QStringLiteral("Importação Automática"));
-        visao.HabilitaBotao(false);
-    } else {
-        visao.DefineStatus(QString());
-        visao.HabilitaBotao(true);
-    }
-    if (houvePedidos)
-        visao.MostraAviso();
-    else if (!config.Automatico)
-        visao.DefineStatus(QStringLiteral("Nenhum Novo Pedido"));
+    // Each failed order was logged and shown as it failed; the pass still ends as a failed
+    // pass, so that someone looks.
+    if (!falhas.isEmpty())
+        throw EErro(falhas.join(QLatin1Char('\n')));
+    encerraPassagem(visao, config, houvePedidos);
 }
 
 } // namespace importador

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TCliente;
 class TClienteHttp;
 
@@ -10,17 +12,30 @@ class IVisaoImportador;
 // The local code of an order's client: the row with the object's Codcliente, else the row
 // with its document exactly as typed, else a new row made from the object. When the service
 // may not know the code yet (found by document or created), the code is reported to it; a
-// report that fails is logged and shown and the code is still returned. A lookup error, or a
-// new client the database refuses (logged and shown first), raises EErro: the order cannot be
-// stored without a client row.
+// report that fails is logged and shown and the code is still returned. A new client without
+// a document is the exception: only the service's code can find it again, so it is reported
+// before its row is committed, and when the service does not take the code no row is made and
+// EErro is raised (the order waits for the next pass). A lookup error, or a new client the
+// database refuses (logged and shown first), raises EErro: the order cannot be stored without
+// a client row.
 int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and
 // instalments in one transaction, its client before on its own), confirms its local number to
-// the service and updates the window. An order already stored under its idnuvem is not stored
-// again, only confirmed again. When the pass ends early the error is logged and shown, and an
-// EErro carrying the last service answer's text reaches the caller.
+// the service and updates the window. Only one pass runs per database at a time: a pass that
+// finds another at work (any computer) does nothing but say so on the status line. An order
+// already stored under its idnuvem with the same order date and time is not stored again,
+// only confirmed again. An order that cannot be stored (no usable idnuvem, an idnuvem a
+// different local order has, a database refusal) is logged and shown and stays unconfirmed
+// while the others go in; then the pass raises EErro naming every such order. When the pass
+// ends early (no list, the connection lost) the error is logged and shown, and an EErro
+// carrying the last service answer's text reaches the caller.
 void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http);
+// The pass proper, without the lock that keeps a second pass off the same database (each order
+// is still stored once: it is looked up again under a lock of its own before it is stored).
+void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http);
+// The status line of a pass skipped because another importer is at work on the database.
+extern const QString MensagemOutraImportacao;
 // The same with the service named by arquivo.ini.
 void ImportaPedidos(IVisaoImportador& visao);
 

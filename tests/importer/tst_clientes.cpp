@@ -231,6 +231,46 @@ private Q_SLOTS:
         QVERIFY(GetCodCliente(*cliente, FServico.Cliente()) > antes);
     }
 
+    // A new client without a document can be found again only by the code the service holds:
+    // when the service does not take the code, no row is made (the order waits for the next
+    // pass) and the next try makes exactly one.
+    void semDocumentoSemRelato_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<QString>("erroNoLog");
+        QTest::newRow("relato recusado") << "recusa"
+                                         << "resposta recusada";
+        QTest::newRow("relato sem conexão") << "fechar" << importador::MensagemSemConexao;
+    }
+    void semDocumentoSemRelato() {
+        QFETCH(QString, falha);
+        QFETCH(QString, erroNoLog);
+        const auto cliente = clienteDaNuvem(QString(), 0);
+        if (falha == QLatin1String("recusa"))
+            FServico.ProgramaFalha({{"caminho", "/atualizacodcliente"},
+                                    {"tipo", "status"},
+                                    {"status", 404},
+                                    {"vezes", 3},
+                                    {"corpo", "resposta recusada"}});
+        else
+            FServico.ProgramaFalha({{"caminho", "/atualizacodcliente"}, {"tipo", "fechar"}});
+        const int antes = clientes();
+
+        QVERIFY_THROWS_EXCEPTION(EErro, GetCodCliente(*cliente, FServico.Cliente()));
+        QCOMPARE(clientes(), antes);
+        QCOMPARE(logteste::Descritas(),
+                 QStringList{"GetCodCliente : " + cliente->AsJson() + " => " + erroNoLog});
+        QCOMPARE(apresentador.Textos(), QStringList{erroNoLog});
+
+        const int codigo = GetCodCliente(*cliente, FServico.Cliente());
+        QCOMPARE(clientes(), antes + 1);
+        bool achou = false;
+        for (const QJsonValue& c :
+             FServico.AdminJson("/dev/clientes?emitente=34.719.526%2F0001-48").array())
+            if (c.toObject().value("id").toInt() == cliente->ID)
+                achou = c.toObject().value("codcliente").toInt() == codigo;
+        QVERIFY(achou);
+    }
+
     // A lookup that fails is the database's error and reaches the caller untouched.
     void consultaFalhando() {
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente rename column cnpjcpf to documento"),

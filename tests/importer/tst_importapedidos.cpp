@@ -265,12 +265,13 @@ private Q_SLOTS:
             << "NNN"
             << "NNN";
         // The second order's line names a product the shop does not have: nothing of it is
-        // kept, the first stays stored and confirmed, the third is not touched.
+        // kept, the first and the third are stored and confirmed, and the error names it.
         QTest::newRow("erro do banco no segundo pedido")
-            << QJsonArray{} << 4242 << QStringList{"ImportaPedidos => .*produtopedidovenda.*"}
-            << ".*confirmado.*"
-            << "SNN"
-            << "SNN";
+            << QJsonArray{} << 4242
+            << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: .*produtopedidovenda.*"}
+            << "^Pedido Nº\\d+ não importado: .*produtopedidovenda.*"
+            << "SNS"
+            << "SNS";
         QTest::newRow("confirmação recusada")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
                                       {"tipo", "status"},
@@ -349,6 +350,49 @@ private Q_SLOTS:
         QCOMPARE(visao.Avisos, levantado ? 0 : 1);
     }
 
+    // The order-line key sequence only moves forward: keys another session drew, or a
+    // sequence set ahead, are never handed out again, and lines inserted with keys of their
+    // own above the sequence are stepped over. The first line of the order takes the key
+    // right after the highest one taken.
+    void sequenciaDasLinhas_data() {
+        QTest::addColumn<QString>("preparo");
+        QTest::newRow("chaves sacadas por outra sessão")
+            << "select nextval('produtopedidovenda_codprodutopedidovenda_seq')"
+               " from generate_series(1, 5)";
+        QTest::newRow("sequência adiante, ainda sem uso")
+            << "select setval('produtopedidovenda_codprodutopedidovenda_seq',"
+               " (select max(codprodutopedidovenda) + 50 from produtopedidovenda), false)";
+        QTest::newRow("linha com chave acima da sequência")
+            << "insert into produtopedidovenda (codprodutopedidovenda, codpedidovenda,"
+               " codproduto) values ((select max(codprodutopedidovenda) + 20 from"
+               " produtopedidovenda), 1, 1)";
+    }
+    void sequenciaDasLinhas() {
+        QFETCH(QString, preparo);
+        const int linhasDemo =
+            consulta("select max(codprodutopedidovenda) from produtopedidovenda where"
+                     " codpedidovenda <= 3")
+                .toInt();
+        QCOMPARE(ExecutaSqlTeste(banco, preparo), QString());
+        const int tomada =
+            consulta("select greatest((select max(codprodutopedidovenda) from produtopedidovenda),"
+                     " (select case when is_called then last_value else last_value - 1 end from"
+                     " produtopedidovenda_codprodutopedidovenda_seq))")
+                .toInt();
+        const int idnuvem = enfileira({pedidosteste::PedidoCompleto()}).value(0);
+        TVisaoGravadora visao;
+        QCOMPARE(passa(visao), std::nullopt);
+        QCOMPARE(linha("select count(*), min(codprodutopedidovenda) from produtopedidovenda l"
+                       " join pedidovenda p using (codpedidovenda) where p.idnuvem = " +
+                       QString::number(idnuvem)),
+                 (QStringList{"2", QString::number(tomada + 1)}));
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("delete from produtopedidovenda where"
+                                                       " codpedidovenda <= 3 and"
+                                                       " codprodutopedidovenda > %1")
+                                            .arg(linhasDemo)),
+                 QString());
+    }
+
     // A confirmation lost on the way: the next pass finds the order listed again, stores
     // nothing and confirms it with the number it already has.
     void confirmacaoPerdida() {
@@ -404,6 +448,34 @@ private Q_SLOTS:
             consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
                          .arg(idnuvem))
                 .toInt());
+    }
+
+    // Two orders of one new client without a document in one list: the second order still
+    // carries no client code (the list is older than the client), yet it gets the row the
+    // first one made.
+    void clienteSemDocumentoDuasVezes() {
+        auto primeiro = pedidosteste::PedidoCompleto(pedidosteste::ClienteNovo(QString()));
+        const QJsonObject r =
+            FServico.EnfileiraPedidos(pedidosteste::Emitente, primeiro->AsJsonUtf8());
+        const int idcliente =
+            r.value("pedidos").toArray().at(0).toObject().value("idcliente").toInt();
+        auto cliente = pedidosteste::ClienteNovo(QString());
+        cliente->ID = idcliente;
+        auto segundo = pedidosteste::PedidoCompleto(std::move(cliente));
+        segundo->Horapedido = pedidosteste::Hora(15, 0, 0);
+        const QJsonObject r2 =
+            FServico.EnfileiraPedidos(pedidosteste::Emitente, segundo->AsJsonUtf8());
+        QCOMPARE(r2.value("pedidos").toArray().at(0).toObject().value("idcliente").toInt(),
+                 idcliente);
+        const int clientes = consulta("select count(*) from cliente").toInt();
+        TVisaoGravadora visao;
+        QCOMPARE(passa(visao), std::nullopt);
+        QCOMPARE(consulta("select count(*) from cliente").toInt(), clientes + 1);
+        QCOMPARE(consulta("select count(distinct codcliente) from pedidovenda where"
+                          " codpedidovenda > 3")
+                     .toInt(),
+                 1);
+        QCOMPARE(consulta("select count(*) from pedidovenda where codpedidovenda > 3").toInt(), 2);
     }
 
     // A new client the database refuses: shown once by the client step, once by the pass;

@@ -4,12 +4,13 @@
 #include "Erro.h"
 #include "InstanciaUnica.h"
 #include "UAlertaPedido.h"
+#include "uFuncoesImportador.h"
 #include "uPrincipal.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
-#include <cstdio>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,13 +23,14 @@ class TstPrincipal : public QObject {
 
     QTemporaryDir pasta;
     const QString banco = QStringLiteral("tst_principal_importador");
-    // A lock name of the tests' own, so a running importer on this desktop does not interfere.
-    const QString instancia = QStringLiteral("VareloImportadorAPI-teste");
+    // A lock name of this run's own: neither a running importer on this desktop nor another
+    // run of these tests (in /tmp when there is no runtime folder) can hold it.
+    const QString instancia =
+        QStringLiteral("VareloImportadorAPI-teste-%1").arg(QCoreApplication::applicationPid());
 
     void defineModo(bool automatico) {
-        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral(
-                                            "update configuracao set "
-                                            "importarpedidoautomaticoimportador = %1")
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("update configuracao set "
+                                                       "importarpedidoautomaticoimportador = %1")
                                             .arg(automatico ? "true" : "false")),
                  QString());
     }
@@ -53,6 +55,7 @@ private Q_SLOTS:
         QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
         EscreveArquivoIni(pasta.path(), banco);
     }
+    void cleanupTestCase() { QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia)); }
 
     void aparencia() {
         TApresentadorGravador apresentador;
@@ -103,6 +106,20 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
         salva(janela, QStringLiteral("importador-manual.png"));
         QVERIFY(apresentador.Alertas.isEmpty());
+    }
+
+    // The longest status text fits the status line whole.
+    void statusOutraImportacao() {
+        TApresentadorGravador apresentador;
+        TFPrincipal janela(nullptr, instancia);
+        defineModo(true);
+        mostra(janela);
+        janela.DefineStatus(importador::MensagemOutraImportacao);
+        QCOMPARE(janela.lbStatus->text(), importador::MensagemOutraImportacao);
+        QVERIFY(QFontMetrics(janela.lbStatus->font())
+                    .horizontalAdvance(importador::MensagemOutraImportacao) <=
+                janela.lbStatus->width());
+        salva(janela, QStringLiteral("importador-outra-importacao.png"));
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error
@@ -164,7 +181,8 @@ private Q_SLOTS:
         mostra(janela);
         QCOMPARE(fim.count(), 1);
         QCOMPARE(apresentador.Textos(),
-                 QStringList{QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!")});
+                 QStringList{
+                     QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!")});
         DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
     }
 
@@ -172,48 +190,57 @@ private Q_SLOTS:
     // connecting, and the other process is not disturbed.
     void segundaInstancia() {
         const QString trava = importador::TInstanciaUnica::CaminhoTrava(instancia);
-        QProcess primeira;
-        primeira.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--segura-trava"), instancia});
-        QVERIFY(primeira.waitForStarted());
-        // A loaded machine may take a while to start the other process; it must hold the
-        // lock before this start looks.
-        QTRY_VERIFY_WITH_TIMEOUT(primeira.state() != QProcess::Running ||
-                                     QProcess::execute(QStringLiteral("flock"),
-                                                       {QStringLiteral("-n"), trava,
-                                                        QStringLiteral("true")}) != 0,
-                                 60000);
-        QCOMPARE(primeira.state(), QProcess::Running);
+        {
+            QProcess primeira;
+            primeira.start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--segura-trava"), instancia});
+            QVERIFY(primeira.waitForStarted());
+            // The other process says when it holds the lock; however long a loaded machine
+            // takes to start it, this start looks only after that.
+            QByteArray saida;
+            while (!saida.contains('\n') && primeira.state() == QProcess::Running)
+                if (primeira.waitForReadyRead(60000))
+                    saida += primeira.readAllStandardOutput();
+                else
+                    break;
+            QCOMPARE(saida, QByteArray("trava\n"));
+            QCOMPARE(primeira.state(), QProcess::Running);
 
-        TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
-        QVERIFY(janela.Encerrar);
-        QCOMPARE(apresentador.Textos(),
-                 QStringList{QStringLiteral("Varelo Importador Já Está Sendo Executado!")});
-        QSignalSpy fim(&janela, &TFPrincipal::ProgramaEncerrado);
-        mostra(janela);
-        QCOMPARE(fim.count(), 1);
-        QVERIFY(janela.edtRazaoSocial->text().isEmpty());
-        QVERIFY(apresentador.Carregando.isEmpty());
-        QCOMPARE(primeira.state(), QProcess::Running);
-        primeira.kill();
-        primeira.waitForFinished();
+            TApresentadorGravador apresentador;
+            TFPrincipal janela(nullptr, instancia);
+            QVERIFY(janela.Encerrar);
+            QCOMPARE(apresentador.Textos(),
+                     QStringList{QStringLiteral("Varelo Importador Já Está Sendo Executado!")});
+            QSignalSpy fim(&janela, &TFPrincipal::ProgramaEncerrado);
+            mostra(janela);
+            QCOMPARE(fim.count(), 1);
+            QVERIFY(janela.edtRazaoSocial->text().isEmpty());
+            QVERIFY(apresentador.Carregando.isEmpty());
+            QCOMPARE(primeira.state(), QProcess::Running);
+            primeira.kill();
+            primeira.waitForFinished();
+        }
 
         // Once the other process is gone, the name is free again.
-        TFPrincipal outra(nullptr, instancia);
-        QVERIFY(!outra.Encerrar);
-        QVERIFY(QProcess::execute(QStringLiteral("flock"),
-                                  {QStringLiteral("-n"), trava, QStringLiteral("true")}) != 0);
+        {
+            TFPrincipal outra(nullptr, instancia);
+            QVERIFY(!outra.Encerrar);
+            QVERIFY(QProcess::execute(QStringLiteral("flock"),
+                                      {QStringLiteral("-n"), trava, QStringLiteral("true")}) != 0);
+        }
     }
 };
 
 // Started with "--segura-trava NAME", the program only holds the importer's lock, as a first
-// instance would, until it is killed.
+// instance would, and writes the line "trava" once it holds it.
 int main(int argc, char* argv[]) {
     if (argc == 3 && qstrcmp(argv[1], "--segura-trava") == 0) {
         importador::TInstanciaUnica primeira(QString::fromLocal8Bit(argv[2]));
         if (primeira.JaExistia())
             return 1;
+        // The test waits for this line before it looks at the lock.
+        std::puts("trava");
+        std::fflush(stdout);
         // Held until the test closes our input (or dies), so no stray process keeps the lock.
         while (std::getchar() != EOF) {
         }

@@ -1,0 +1,53 @@
+#include "TravaImportacao.h"
+
+#include "Conexao.h"
+#include "Dataset.h"
+#include "Erro.h"
+
+namespace importador {
+
+namespace {
+bool tentaTravar(TConexao& conexao) {
+    QSqlQuery q = ExecutaSql(conexao, QStringLiteral("select pg_try_advisory_lock(:classe, 0)"),
+                             {{QStringLiteral("classe"), ClasseTravaPassagem}});
+    return q.next() && q.value(0).toBool();
+}
+} // namespace
+
+bool TravaPassagem(TConexao& conexao) {
+    // The connection stays open between passes; the server may have ended it meanwhile, and
+    // only the first statement tells. Whatever failed, one new connection is tried.
+    if (conexao.Connected()) {
+        try {
+            return tentaTravar(conexao);
+        } catch (const EErro&) {
+        }
+    }
+    conexao.Connect();
+    return tentaTravar(conexao);
+}
+
+void LiberaPassagem(TConexao& conexao) noexcept {
+    try {
+        ExecutaSql(conexao, QStringLiteral("select pg_advisory_unlock(:classe, 0)"),
+                   {{QStringLiteral("classe"), ClasseTravaPassagem}});
+    } catch (...) {
+    }
+}
+
+void TravaPedido(TConexao& conexao, int idnuvem) {
+    ExecutaSql(
+        conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)"),
+        {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}});
+}
+
+bool ConexaoViva(TConexao& conexao) noexcept {
+    try {
+        ExecutaSql(conexao, QStringLiteral("select 1"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace importador

@@ -1,0 +1,300 @@
+// Import passes that meet on one database: two importers at once (separate processes, one
+// queue of orders on the reference service), a pass that finds another one at work, a pass
+// that runs without the pass lock, and a pass after the server dropped the connection.
+#include "ApresentadorGravador.h"
+#include "BancoTeste.h"
+#include "Caminhos.h"
+#include "ClienteHttp.h"
+#include "ConexaoImportador.h"
+#include "Dataset.h"
+#include "Erro.h"
+#include "FilaTeste.h"
+#include "LogTeste.h"
+#include "PedidosTeste.h"
+#include "ServicoTeste.h"
+#include "UDM1.h"
+#include "uFuncoesImportador.h"
+#include "VisaoGravadora.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+// The advisory lock keys other sessions see in pg_locks (two-int form): the pass holds
+// (class, 0) for its whole length, an order being stored holds (order class, idnuvem).
+constexpr int ClassePassagem = 0x56524C49;
+constexpr int ClassePedido = 0x56524C50;
+
+// Started as "--passa FOLDER URL [--sem-trava]": connects with FOLDER/arquivo.ini and runs
+// passes until one finds the list empty. Writes "conectado" once connected.
+int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava) {
+    DefineCaminhoExecutavel(pasta + QStringLiteral("/VareloImportadorAPI"));
+    TApresentadorGravador apresentador;
+    TVisaoGravadora visao;
+    if (!importador::ConectarBanco(visao))
+        return 2;
+    std::puts("conectado");
+    std::fflush(stdout);
+    const TClienteHttp http(url);
+    for (int i = 0; i < 500; ++i) {
+        const qsizetype antes = visao.Status.size();
+        try {
+            if (semTrava)
+                importador::ImportaPedidosSemTrava(visao, http);
+            else
+                importador::ImportaPedidos(visao, http);
+        } catch (const EErro& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
+            return 3;
+        }
+        bool importou = false;
+        bool pulou = false;
+        for (qsizetype j = antes; j < visao.Status.size(); ++j) {
+            importou = importou || visao.Status[j].startsWith(QStringLiteral("Importando"));
+            pulou = pulou || visao.Status[j] == importador::MensagemOutraImportacao;
+        }
+        if (!importou && !pulou)
+            break;
+        if (pulou)
+            QThread::msleep(20); // the other one is at work: look again a little later
+    }
+    importador::LiberaDM();
+    return 0;
+}
+
+} // namespace
+
+class TstConcorrencia : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+    const QString banco = QStringLiteral("tst_concorrencia_importador");
+    TServicoTeste FServico;
+    TApresentadorGravador apresentador;
+    // A session of the test's own, to hold locks as another importer would.
+    const QString sessao = QStringLiteral("tst_concorrencia_sessao");
+
+    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
+    int pedidosDe(int idnuvem) {
+        return consulta(QStringLiteral("select count(*) from pedidovenda where idnuvem = %1")
+                            .arg(idnuvem))
+            .toInt();
+    }
+    bool naSessao(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(sessao));
+        return q.exec(sql);
+    }
+
+    // One request per order: a list of them all in one body is refused by the service (413)
+    // once it passes some tens of kilobytes.
+    QList<int> enfileira(int quantos, int codcliente = 1) {
+        QList<int> ids;
+        for (int i = 0; i < quantos; ++i) {
+            std::shared_ptr<TPedido> p = pedidosteste::PedidoSimples(codcliente + i % 3, 1 + i % 5);
+            // Each order its own time, so that none is taken for another.
+            p->Horapedido = pedidosteste::Hora(8 + i / 60, i % 60, 0);
+            ids << filateste::Enfileira(FServico, {p});
+        }
+        return ids;
+    }
+
+    // A folder with its own arquivo.ini (and log) for a helper process.
+    QString pastaDoAjudante(const QString& nome) {
+        const QString p = pasta.filePath(nome);
+        QDir().mkpath(p);
+        EscreveArquivoIni(p, banco);
+        return p;
+    }
+
+    void iniciaAjudante(QProcess& processo, const QString& nome, bool semTrava) {
+        QStringList argumentos{QStringLiteral("--passa"), pastaDoAjudante(nome), FServico.Url()};
+        if (semTrava)
+            argumentos << QStringLiteral("--sem-trava");
+        processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processo.start(QCoreApplication::applicationFilePath(), argumentos);
+        QVERIFY(processo.waitForStarted());
+    }
+
+    static void esperaLinha(QProcess& processo, const QByteArray& linha) {
+        QByteArray saida;
+        while (!saida.contains('\n') && processo.waitForReadyRead(60000))
+            saida += processo.readAllStandardOutput();
+        QCOMPARE(saida, linha + '\n');
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(pasta.isValid());
+        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
+        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
+        EscreveArquivoIni(pasta.path(), banco);
+        const QString erro = FServico.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        TVisaoGravadora visao;
+        QVERIFY(importador::ConectarBanco(visao));
+
+        const TServidorTeste s = TServidorTeste::DoAmbiente();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), sessao);
+        db.setHostName(s.Host);
+        db.setPort(s.Porta);
+        db.setUserName(s.Usuario);
+        db.setPassword(s.Senha);
+        db.setDatabaseName(banco);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    }
+    void cleanupTestCase() {
+        importador::LiberaDM();
+        QSqlDatabase::database(sessao).close();
+    }
+    void init() {
+        FServico.Limpa();
+        logteste::Limpa();
+        apresentador.Limpa();
+        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
+                 QString());
+    }
+
+    // Two importers on one database, both polling one queue: every order is stored once and
+    // confirmed with the number it was stored under. The confirmations are slowed down so
+    // that the passes overlap.
+    void doisImportadores() {
+        const QList<int> ids = enfileira(40);
+        QCOMPARE(ids.size(), 40);
+        FServico.ProgramaFalha({{"caminho", "/atualizacodpedido"},
+                                {"tipo", "atraso"},
+                                {"atraso_ms", 50},
+                                {"vezes", 40}});
+        QProcess a, b;
+        iniciaAjudante(a, QStringLiteral("a"), false);
+        iniciaAjudante(b, QStringLiteral("b"), false);
+        QVERIFY(a.waitForFinished(300000) && b.waitForFinished(300000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+
+        const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
+        for (int idnuvem : ids) {
+            QCOMPARE(pedidosDe(idnuvem), 1);
+            QCOMPARE(
+                nuvem.value(idnuvem),
+                consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
+                             .arg(idnuvem))
+                    .toInt());
+        }
+        QCOMPARE(consulta("select count(*) from produtopedidovenda l join pedidovenda p using"
+                          " (codpedidovenda) where p.codpedidovenda > 3")
+                     .toInt(),
+                 40);
+    }
+
+    // Another importer holds the pass: this pass asks the service nothing, stores nothing,
+    // says so on the status line and keeps the automatic cycle going, without an alert.
+    void passagemOcupada() {
+        const int idnuvem = enfileira(1).value(0);
+        QVERIFY(naSessao(QStringLiteral("select pg_advisory_lock(%1, 0)").arg(ClassePassagem)));
+        TVisaoGravadora visao;
+        importador::ImportaPedidos(visao, FServico.Cliente());
+        QVERIFY(naSessao(QStringLiteral("select pg_advisory_unlock(%1, 0)").arg(ClassePassagem)));
+
+        QCOMPARE(FServico.Requisicoes().size(), 0);
+        QCOMPARE(pedidosDe(idnuvem), 0);
+        QCOMPARE(visao.Status, QStringList{importador::MensagemOutraImportacao});
+        QCOMPARE(visao.Status.last(),
+                 QStringLiteral("Outro importador já está importando os pedidos"));
+        QVERIFY(visao.TimerLigado);
+        QCOMPARE(visao.Avisos, 0);
+        QCOMPARE(logteste::Descritas(), QStringList());
+        QCOMPARE(apresentador.Textos(), QStringList());
+
+        // Free again: the next pass imports, and leaves the lock free behind it.
+        importador::ImportaPedidos(visao, FServico.Cliente());
+        QCOMPARE(pedidosDe(idnuvem), 1);
+        QCOMPARE(consulta(QStringLiteral("select count(*) from pg_locks where locktype ="
+                                         " 'advisory' and classid = %1 and database = (select"
+                                         " oid from pg_database where datname ="
+                                         " current_database())")
+                              .arg(ClassePassagem))
+                     .toInt(),
+                 0);
+    }
+
+    // Two passes without the pass lock reach one order at the same moment: it is stored
+    // once, and both confirm it with that one number. The test holds the order's lock until
+    // both wait for it, so they meet inside the store whatever the machine's speed.
+    void semTravaDaPassagem() {
+        const int idnuvem = enfileira(1).value(0);
+        QVERIFY(naSessao(
+            QStringLiteral("select pg_advisory_lock(%1, %2)").arg(ClassePedido).arg(idnuvem)));
+        QProcess a, b;
+        iniciaAjudante(a, QStringLiteral("a"), true);
+        iniciaAjudante(b, QStringLiteral("b"), true);
+        esperaLinha(a, "conectado");
+        esperaLinha(b, "conectado");
+        const QString esperando =
+            QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and not"
+                           " granted and classid = %1 and objid = %2 and objsubid = 2")
+                .arg(ClassePedido)
+                .arg(idnuvem);
+        QTRY_COMPARE_WITH_TIMEOUT(consulta(esperando).toInt(), 2, 60000);
+        QVERIFY(naSessao(
+            QStringLiteral("select pg_advisory_unlock(%1, %2)").arg(ClassePedido).arg(idnuvem)));
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+
+        QCOMPARE(pedidosDe(idnuvem), 1);
+        const QJsonArray confirmacoes = FServico.Requisicoes(0, "/atualizacodpedido");
+        QCOMPARE(confirmacoes.size(), 2);
+        QCOMPARE(confirmacoes[0].toObject().value("corpo"),
+                 confirmacoes[1].toObject().value("corpo"));
+        QCOMPARE(
+            filateste::NumerosNaNuvem(FServico).value(idnuvem),
+            consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
+                         .arg(idnuvem))
+                .toInt());
+    }
+
+    // The server dropped the pass's connection (as a restart does): the next pass connects
+    // again by itself and imports.
+    void conexaoDerrubada() {
+        QSqlQuery q =
+            ExecutaSql(importador::DM1()->ZConnection1, QStringLiteral("select pg_backend_pid()"));
+        QVERIFY(q.next());
+        const int pid = q.value(0).toInt();
+        q = QSqlQuery();
+        QVERIFY(pid > 0);
+        QCOMPARE(consulta(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)).toBool(),
+                 true);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            consulta(
+                QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid))
+                .toInt(),
+            0, 60000);
+        const int idnuvem = enfileira(1).value(0);
+        TVisaoGravadora visao;
+        importador::ImportaPedidos(visao, FServico.Cliente());
+        QCOMPARE(pedidosDe(idnuvem), 1);
+        QVERIFY(filateste::NumerosNaNuvem(FServico).value(idnuvem) > 0);
+        QCOMPARE(logteste::Descritas(), QStringList());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc >= 4 && qstrcmp(argv[1], "--passa") == 0) {
+        QCoreApplication app(argc, argv);
+        return passaAteEsvaziar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                argc >= 5 && qstrcmp(argv[4], "--sem-trava") == 0);
+    }
+    QCoreApplication app(argc, argv);
+    TstConcorrencia teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+#include "tst_concorrencia.moc"
