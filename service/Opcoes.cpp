@@ -39,7 +39,9 @@ bool LeOpcoes(const QStringList& argumentos, TOpcoes& opcoes, QString& saida, in
                                    QStringLiteral("arquivo"));
     const QCommandLineOption linhas(
         QStringLiteral("linhas"),
-        QStringLiteral("Linhas de execução que atendem conexões (padrão: %1).").arg(opcoes.Linhas),
+        QStringLiteral("Máximo de linhas de execução, uma por conexão aberta, criadas conforme\n"
+                       "a necessidade (padrão: %1).")
+            .arg(opcoes.Linhas),
         QStringLiteral("n"), QString::number(opcoes.Linhas));
     const QCommandLineOption bdHost(
         QStringLiteral("bd-host"),

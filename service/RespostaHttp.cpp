@@ -37,15 +37,15 @@ QByteArray ArrayJson(const std::vector<QByteArray>& itens) {
     return r + ']';
 }
 
-bool LeCorpo(const httplib::Request& req, const httplib::ContentReader& leitor, std::string& corpo,
+bool LeCorpo(const httplib::Request& req, const httplib::ContentReader& leitor, QByteArray& corpo,
              httplib::Response& res) {
     const uint64_t anunciado = req.get_header_value<uint64_t>("Content-Length");
-    corpo.reserve(std::min<size_t>(anunciado, TamanhoMaximoCorpo));
+    corpo.reserve(qsizetype(std::min<uint64_t>(anunciado, TamanhoMaximoCorpo)));
     bool excedeu = anunciado > TamanhoMaximoCorpo;
     const bool inteiro = !excedeu && leitor([&](const char* dados, size_t tamanho) {
-        excedeu = corpo.size() + tamanho > TamanhoMaximoCorpo;
+        excedeu = size_t(corpo.size()) + tamanho > TamanhoMaximoCorpo;
         if (!excedeu)
-            corpo.append(dados, tamanho);
+            corpo.append(dados, qsizetype(tamanho));
         return !excedeu;
     });
     if (inteiro)

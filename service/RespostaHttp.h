@@ -30,5 +30,5 @@ constexpr size_t TamanhoMaximoCorpo = size_t(64) << 20;
 // Reads the body of a POST into `corpo`. Routes read it so rather than let httplib do it, which
 // refuses a form-encoded body over 8 KiB: a client that does not say "application/json" is
 // served too. False when the body is over the limit or cut short, with the refusal answered.
-bool LeCorpo(const httplib::Request& req, const httplib::ContentReader& leitor, std::string& corpo,
+bool LeCorpo(const httplib::Request& req, const httplib::ContentReader& leitor, QByteArray& corpo,
              httplib::Response& res);

@@ -1,6 +1,7 @@
 #include "Servidor.h"
 
 #include "Erro.h"
+#include "PoolCrescente.h"
 #include "RespostaHttp.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <sys/socket.h>
 #include <thread>
 
@@ -69,6 +71,20 @@ bool clienteLoopback(const httplib::Request& req) {
     return a.setAddress(TextoUtf8(req.remote_addr)) && a.isLoopback();
 }
 
+// The name in a Host header or an origin, without its port and brackets.
+QString semPorta(const QString& host) {
+    if (host.startsWith(QLatin1Char('[')))
+        return host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
+    return host.count(QLatin1Char(':')) == 1 ? host.section(QLatin1Char(':'), 0, 0) : host;
+}
+
+// A page elsewhere can make the browser send its requests here, under a name of its own that
+// resolves to this machine (DNS rebinding): the Host header then carries that name.
+bool hostLoopback(const httplib::Request& req) {
+    return req.has_header("Host") &&
+           EnderecoLoopback(semPorta(TextoUtf8(req.get_header_value("Host"))).toLower());
+}
+
 } // namespace
 
 TServidor::TServidor(const TOpcoes& opcoes, TArmazem& armazem)
@@ -96,7 +112,7 @@ int TServidor::Liga() {
         throw EErro(QStringLiteral("certificado ou chave inválidos: %1, %2")
                         .arg(FOpcoes.Certificado, FOpcoes.Chave));
     const int linhas = FOpcoes.Linhas;
-    FServidor->new_task_queue = [linhas] { return new httplib::ThreadPool(size_t(linhas)); };
+    FServidor->new_task_queue = [linhas] { return new TPoolCrescente(size_t(linhas)); };
     FServidor->set_payload_max_length(TamanhoMaximoCorpo);
     FServidor->set_read_timeout(60);
     FServidor->set_write_timeout(60);
@@ -129,6 +145,14 @@ QString TServidor::Url() const {
         .arg(FPorta);
 }
 
+// The service's own pages: this scheme and port on a loopback name or address.
+bool TServidor::OrigemPropria(const QString& origem) const {
+    const QUrl url(origem, QUrl::StrictMode);
+    const QString esquema = FOpcoes.Https() ? QStringLiteral("https") : QStringLiteral("http");
+    return url.isValid() && url.scheme() == esquema && url.path().isEmpty() &&
+           url.port(FOpcoes.Https() ? 443 : 80) == FPorta && EnderecoLoopback(url.host());
+}
+
 bool TServidor::Escuta() {
     return FServidor->listen_after_bind();
 }
@@ -139,12 +163,21 @@ void TServidor::Para() {
 }
 
 void TServidor::RegistraRotas() {
-    FServidor->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (req.path.rfind("/dev/", 0) == 0 && !clienteLoopback(req)) {
-            RespondeMensagem(res, 403, QStringLiteral("Administração só pelo loopback"));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
+    FServidor->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/dev/", 0) != 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        QString motivo;
+        if (!clienteLoopback(req))
+            motivo = QStringLiteral("Administração só pelo loopback");
+        else if (!hostLoopback(req))
+            motivo = QStringLiteral("Administração só por um nome ou endereço loopback no Host");
+        else if (req.has_header("Origin") &&
+                 !OrigemPropria(TextoUtf8(req.get_header_value("Origin"))))
+            motivo = QStringLiteral("Administração recusada a páginas de outra origem");
+        if (motivo.isEmpty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        RespondeMensagem(res, 403, motivo);
+        return httplib::Server::HandlerResponse::Handled;
     });
     // Every failure answer carries a JSON message, also those httplib makes itself (unknown
     // path, a body over the limit).
@@ -175,20 +208,19 @@ void TServidor::RegistraRotas() {
     FServidor->Post(R"(/api/ordix/([A-Za-z]+))",
                     [this](const httplib::Request& req, httplib::Response& res,
                            const httplib::ContentReader& leitor) {
-                        std::string corpo;
+                        QByteArray corpo;
                         if (LeCorpo(req, leitor, corpo, res))
-                            TrataApi(req, corpo, res);
+                            TrataApi(req, std::move(corpo), res);
                     });
 }
 
-void TServidor::TrataApi(const httplib::Request& req, const std::string& corpo,
-                         httplib::Response& res) {
+void TServidor::TrataApi(const httplib::Request& req, QByteArray corpo, httplib::Response& res) {
     const QString caminho = TextoUtf8(req.path).mid(Prefixo.size());
     TRequisicao entrada;
     entrada.Caminho = caminho;
     for (const auto& [nome, valor] : req.headers)
         entrada.Cabecalhos.emplace_back(TextoUtf8(nome), TextoUtf8(valor));
-    entrada.Corpo = QByteArray(corpo.data(), qsizetype(corpo.size()));
+    entrada.Corpo = std::move(corpo);
 
     std::optional<TFalha> falha = FFalhas.Proxima(caminho);
     if (falha) {

@@ -36,8 +36,9 @@ public:
 private:
     void RegistraRotas();
     void RegistraAdmin();
+    bool OrigemPropria(const QString& origem) const;
     void ProgramaAleatorio(const QJsonValue& modo, httplib::Response& res);
-    void TrataApi(const httplib::Request& req, const std::string& corpo, httplib::Response& res);
+    void TrataApi(const httplib::Request& req, QByteArray corpo, httplib::Response& res);
 
     TOpcoes FOpcoes;
     TArmazem& FArmazem;

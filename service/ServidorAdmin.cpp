@@ -62,10 +62,9 @@ void TServidor::RegistraAdmin() {
     });
 
     s.Post("/dev/pedidos", [this](const Request& req, Response& res, const ContentReader& leitor) {
-        std::string corpo;
+        QByteArray corpo;
         if (LeCorpo(req, leitor, corpo, res))
-            Responde(res, FApi.EnfileiraPedidos(Parametro(req, "emitente"),
-                                                QByteArray(corpo.data(), qsizetype(corpo.size()))));
+            Responde(res, FApi.EnfileiraPedidos(Parametro(req, "emitente"), corpo));
     });
 
     s.Get("/dev/pedidos", [this](const Request& req, Response& res) {
@@ -113,11 +112,10 @@ void TServidor::RegistraAdmin() {
     });
 
     s.Post("/dev/falhas", [this](const Request& req, Response& res, const ContentReader& leitor) {
-        std::string corpo;
+        QByteArray corpo;
         if (!LeCorpo(req, leitor, corpo, res))
             return;
-        const QJsonDocument d =
-            QJsonDocument::fromJson(QByteArray(corpo.data(), qsizetype(corpo.size())));
+        const QJsonDocument d = QJsonDocument::fromJson(corpo);
         const QJsonObject o = d.object();
         if (o.contains(QStringLiteral("aleatorio"))) {
             ProgramaAleatorio(o.value(QStringLiteral("aleatorio")), res);

@@ -33,11 +33,13 @@ public:
     QString Url() const { return FUrl; } // without "/api/ordix"
     QString Ca() const;                  // the CA file to trust over HTTPS, empty over HTTP
     QString Banco() const { return FBanco; }
+    qint64 Pid() const; // of the running process, 0 when none
     TClienteHttp Cliente() const { return TClienteHttp(FUrl, Ca()); }
 
-    // The admin interface under /dev/ ("GET", "POST" or "DELETE").
-    TRespostaHttp Admin(const char* metodo, const QString& caminho,
-                        const QByteArray& corpo = {}) const;
+    // The admin interface under /dev/ ("GET", "POST" or "DELETE"), with extra header lines
+    // ("Origin: ...", "Host: ..." in place of curl's own, "Host:" to send none).
+    TRespostaHttp Admin(const char* metodo, const QString& caminho, const QByteArray& corpo = {},
+                        const QByteArrayList& cabecalhos = {}) const;
     QJsonDocument AdminJson(const QString& caminho) const;
     // Scripts a fault: {"caminho":..., "tipo":..., "vezes":..., "status":..., ...}.
     void ProgramaFalha(const QJsonObject& falha) const;
