@@ -242,21 +242,19 @@ void TArmazem::GravaLote(const QString& emitente, const QString& tabela,
     // One statement, atomic on its own: the removals (the deleted keys, or for a replacement
     // every key the batch does not bring) and the upsert of the rest touch disjoint keys, as
     // one statement may not change a row twice.
-    const QByteArray e = emitente.toUtf8(), t = tabela.toUtf8();
+    const char* upsert =
+        " INSERT INTO registro (emitente, tabela, chave, json)"
+        " SELECT $1, $2, k, j FROM unnest($4::text[], $5::text[]) AS x(k, j)"
+        " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json";
+    const QByteArray remocao =
+        substitui ? "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+                    " AND chave <> ALL($4::text[]) AND $3::text[] IS NOT NULL)"
+                  : "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+                    " AND chave = ANY($3::text[]))";
     TEmprestimo c(*this);
-    emTransacao(c, [&] {
-        if (substitui)
-            c->Executa("DELETE FROM registro WHERE emitente = $1 AND tabela = $2", {e, t});
-        else if (!apagar.empty())
-            c->Executa("DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
-                       " AND chave = ANY($3::text[])",
-                       {e, t, arrayTexto(apagar)});
-        if (!chaves.empty())
-            c->Executa("INSERT INTO registro (emitente, tabela, chave, json)"
-                       " SELECT $1, $2, k, j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
-                       " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json",
-                       {e, t, arrayTexto(chaves), arrayTexto(jsons)});
-    });
+    c->Executa((remocao + upsert).constData(),
+               {emitente.toUtf8(), tabela.toUtf8(), arrayTexto(apagar), arrayTexto(chaves),
+                arrayTexto(jsons)});
 }
 
 void TArmazem::GravaRegistros(const QString& emitente, const QString& tabela,
