@@ -241,20 +241,25 @@ void TArmazem::GravaLote(const QString& emitente, const QString& tabela,
     }
     // One statement, atomic on its own: the removals (the deleted keys, or for a replacement
     // every key the batch does not bring) and the upsert of the rest touch disjoint keys, as
-    // one statement may not change a row twice.
-    const char* upsert =
-        " INSERT INTO registro (emitente, tabela, chave, json)"
-        " SELECT $1, $2, k, j FROM unnest($4::text[], $5::text[]) AS x(k, j)"
-        " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json";
-    const QByteArray remocao =
-        substitui ? "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
-                    " AND chave <> ALL($4::text[]) AND $3::text[] IS NOT NULL)"
-                  : "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
-                    " AND chave = ANY($3::text[]))";
+    // one statement may not change a row twice. Without removals there is no DELETE at all:
+    // on a table grown since its last statistics, even one for no key may read every row of
+    // the tenant's table.
+    std::vector<QByteArray> parametros{emitente.toUtf8(), tabela.toUtf8(), arrayTexto(chaves),
+                                       arrayTexto(jsons)};
+    QByteArray sql;
+    if (substitui) {
+        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+              " AND chave <> ALL($3::text[]))";
+    } else if (!apagar.empty()) {
+        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+              " AND chave = ANY($5::text[]))";
+        parametros.push_back(arrayTexto(apagar));
+    }
+    sql += " INSERT INTO registro (emitente, tabela, chave, json)"
+           " SELECT $1, $2, k, j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
+           " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json";
     TEmprestimo c(*this);
-    c->Executa((remocao + upsert).constData(),
-               {emitente.toUtf8(), tabela.toUtf8(), arrayTexto(apagar), arrayTexto(chaves),
-                arrayTexto(jsons)});
+    c->Executa(sql.constData(), parametros);
 }
 
 void TArmazem::GravaRegistros(const QString& emitente, const QString& tabela,
