@@ -90,8 +90,12 @@ class TEmprestimo {
 public:
     explicit TEmprestimo(TArmazem& a) : FArmazem(a), FConexao(a.Pega()) {}
     ~TEmprestimo() {
-        if (FConexao->Boa())
+        if (FConexao->Boa()) {
             FArmazem.Devolve(std::move(FConexao));
+        } else {
+            FConexao.reset();
+            FArmazem.Descarta();
+        }
     }
     TEmprestimo(const TEmprestimo&) = delete;
     TEmprestimo& operator=(const TEmprestimo&) = delete;
@@ -152,21 +156,43 @@ std::unique_ptr<TArmazem::TConexao> TArmazem::Conecta(const QString& banco) cons
     return c;
 }
 
+namespace {
+constexpr int MaximoConexoes = 32;
+} // namespace
+
 std::unique_ptr<TArmazem::TConexao> TArmazem::Pega() {
     {
-        std::lock_guard<std::mutex> trava(FTrava);
+        std::unique_lock<std::mutex> trava(FTrava);
+        FLiberada.wait(trava, [&] { return !FLivres.empty() || FAbertas < MaximoConexoes; });
         if (!FLivres.empty()) {
             auto c = std::move(FLivres.back());
             FLivres.pop_back();
             return c;
         }
+        ++FAbertas;
     }
-    return Conecta(FConfig.Nome);
+    try {
+        return Conecta(FConfig.Nome);
+    } catch (...) {
+        Descarta();
+        throw;
+    }
 }
 
 void TArmazem::Devolve(std::unique_ptr<TConexao> conexao) {
-    std::lock_guard<std::mutex> trava(FTrava);
-    FLivres.push_back(std::move(conexao));
+    {
+        std::lock_guard<std::mutex> trava(FTrava);
+        FLivres.push_back(std::move(conexao));
+    }
+    FLiberada.notify_one();
+}
+
+void TArmazem::Descarta() {
+    {
+        std::lock_guard<std::mutex> trava(FTrava);
+        --FAbertas;
+    }
+    FLiberada.notify_one();
 }
 
 void TArmazem::CriaBancoSeFaltar() {
@@ -213,21 +239,27 @@ void TArmazem::GravaLote(const QString& emitente, const QString& tabela,
             jsons.push_back(r->Json);
         }
     }
-    const QByteArray e = emitente.toUtf8(), t = tabela.toUtf8();
+    // One statement, atomic on its own: the removals (the deleted keys, or for a replacement
+    // every key the batch does not bring) and the upsert of the rest touch disjoint keys, as
+    // one statement may not change a row twice. Without removals there is no DELETE at all:
+    // on a table grown since its last statistics, even one for no key may read every row of
+    // the tenant's table.
+    std::vector<QByteArray> parametros{emitente.toUtf8(), tabela.toUtf8(), arrayTexto(chaves),
+                                       arrayTexto(jsons)};
+    QByteArray sql;
+    if (substitui) {
+        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+              " AND chave <> ALL($3::text[]))";
+    } else if (!apagar.empty()) {
+        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+              " AND chave = ANY($5::text[]))";
+        parametros.push_back(arrayTexto(apagar));
+    }
+    sql += " INSERT INTO registro (emitente, tabela, chave, json)"
+           " SELECT $1, $2, k, j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
+           " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json";
     TEmprestimo c(*this);
-    emTransacao(c, [&] {
-        if (substitui)
-            c->Executa("DELETE FROM registro WHERE emitente = $1 AND tabela = $2", {e, t});
-        else if (!apagar.empty())
-            c->Executa("DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
-                       " AND chave = ANY($3::text[])",
-                       {e, t, arrayTexto(apagar)});
-        if (!chaves.empty())
-            c->Executa("INSERT INTO registro (emitente, tabela, chave, json)"
-                       " SELECT $1, $2, k, j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
-                       " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json",
-                       {e, t, arrayTexto(chaves), arrayTexto(jsons)});
-    });
+    c->Executa(sql.constData(), parametros);
 }
 
 void TArmazem::GravaRegistros(const QString& emitente, const QString& tabela,
@@ -292,6 +324,18 @@ void TArmazem::ApagaEmitente(const QString& emitente) {
         c->Executa("DELETE FROM pedido WHERE emitente = $1", {e});
         c->Executa("DELETE FROM cliente WHERE emitente = $1", {e});
     });
+}
+
+void TArmazem::ApagaCadastros(const QString& emitente) {
+    // One statement: every part sees the orders as they were, so a client stays exactly when
+    // an order not confirmed yet still needs it.
+    TEmprestimo c(*this);
+    c->Executa("WITH r AS (DELETE FROM registro WHERE emitente = $1),"
+               " v AS (DELETE FROM versao WHERE emitente = $1),"
+               " p AS (DELETE FROM pedido WHERE emitente = $1 AND codpedido IS NOT NULL)"
+               " DELETE FROM cliente c WHERE c.emitente = $1 AND NOT EXISTS (SELECT 1 FROM pedido"
+               " p WHERE p.idcliente = c.id AND p.codpedido IS NULL)",
+               {emitente.toUtf8()});
 }
 
 void TArmazem::ApagaTudo() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +61,9 @@ struct TClienteGuardado {
 
 // The service's storage: one table of master-data records per tenant, table and key (JSON
 // text), one of the tenants' versions, one of clients and one of orders. Safe to call from
-// many threads: each call borrows a connection from a small pool. Errors raise EErro.
+// many threads: each call borrows a connection from a small pool, and waits for one when all
+// are lent, so that many connections to the service never become as many to the database.
+// Errors raise EErro.
 class TArmazem {
 public:
     // Creates the database when it does not exist yet and the tables when they are missing.
@@ -85,6 +88,9 @@ public:
 
     // Removes everything held for the tenant: records, versions, clients and orders.
     void ApagaEmitente(const QString& emitente);
+    // Removes the tenant's master data (records, versions) and its confirmed orders; the
+    // orders not confirmed yet stay, with their clients.
+    void ApagaCadastros(const QString& emitente);
     void ApagaTudo();
     std::vector<QString> Emitentes();
 
@@ -107,6 +113,7 @@ public:
 private:
     std::unique_ptr<TConexao> Pega();
     void Devolve(std::unique_ptr<TConexao> conexao);
+    void Descarta();
     std::unique_ptr<TConexao> Conecta(const QString& banco) const;
     void CriaBancoSeFaltar();
     void CriaTabelas();
@@ -118,5 +125,7 @@ private:
     friend class TEmprestimo;
     TConfigBanco FConfig;
     std::mutex FTrava;
+    std::condition_variable FLiberada;
     std::vector<std::unique_ptr<TConexao>> FLivres;
+    int FAbertas = 0; // lent out or free
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Armazem.h"
+#include "Falhas.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,11 @@ struct TOpcoes {
     int Porta = 0;       // 0: any free port, printed at start
     QString Certificado; // PEM certificate chain; with Chave, the service speaks HTTPS
     QString Chave;
-    int Linhas = 64; // worker threads; each keeps one connection open at a time
+    // Most worker threads, started as connections need them: each serves one open connection
+    // at a time, idle or not.
+    int Linhas = 512;
     TConfigBanco Banco;
+    std::optional<TModoAleatorio> FalhasAleatorias; // random faults from the start
 
     bool Https() const { return !Certificado.isEmpty(); }
 };

@@ -62,31 +62,46 @@ std::vector<TRegistro> leLote(const QByteArray& corpo, const char* propriedadeCh
     return registros;
 }
 
+// The JSON key of a record's key property, as the list's items read it.
+template <class L> QByteArray chaveJson(const char* propriedade) {
+    L lista;
+    const TCampo* c = lista.Items.Novo()->Descritor().Campo(QString::fromLatin1(propriedade));
+    return !c ? QByteArray() : c->Chave.isEmpty() ? c->ChaveEscrita : c->Chave;
+}
+
 struct TEndpointLote {
     const char* Caminho;
     const char* Tabela;
     const char* Chave; // nullptr: the batch replaces the whole table
     std::vector<TRegistro> (*Le)(const QByteArray&, const char*);
+    QByteArray (*ChaveJson)(const char*);
 };
 
 const TEndpointLote Lotes[] = {
-    {"/atualizacliente", "cliente", "Codcliente", &leLote<TListaCliente>},
-    {"/atualizacodigobarra", "codigobarra", "Codcodigobarra", &leLote<TListaCodigoBarra>},
-    {"/atualizaconfiguracao", "configuracao", nullptr, &leLote<TListaConfiguracao>},
+    {"/atualizacliente", "cliente", "Codcliente", &leLote<TListaCliente>,
+     &chaveJson<TListaCliente>},
+    {"/atualizacodigobarra", "codigobarra", "Codcodigobarra", &leLote<TListaCodigoBarra>,
+     &chaveJson<TListaCodigoBarra>},
+    {"/atualizaconfiguracao", "configuracao", nullptr, &leLote<TListaConfiguracao>,
+     &chaveJson<TListaConfiguracao>},
     {"/atualizaformapagamento", "formapagamento", "Codformapagamento",
-     &leLote<TListaFormaPagamento>},
-    {"/atualizafuncionario", "funcionario", "Codfuncionario", &leLote<TListaFuncionario>},
-    {"/atualizagrupo", "grupo", "Codgrupo", &leLote<TListaGrupo>},
+     &leLote<TListaFormaPagamento>, &chaveJson<TListaFormaPagamento>},
+    {"/atualizafuncionario", "funcionario", "Codfuncionario", &leLote<TListaFuncionario>,
+     &chaveJson<TListaFuncionario>},
+    {"/atualizagrupo", "grupo", "Codgrupo", &leLote<TListaGrupo>, &chaveJson<TListaGrupo>},
     {"/atualizahistoricopedido", "historicopedido", "Codprodutopedidovenda",
-     &leLote<TListaHistoricoPedido>},
-    {"/atualizamarca", "marca", "Codmarca", &leLote<TListaMarca>},
-    {"/atualizaproduto", "produto", "Codproduto", &leLote<TListaProduto>},
-    {"/atualizatabelapreco", "tabelapreco", "Codtabpreco", &leLote<TListaTabelaPreco>},
+     &leLote<TListaHistoricoPedido>, &chaveJson<TListaHistoricoPedido>},
+    {"/atualizamarca", "marca", "Codmarca", &leLote<TListaMarca>, &chaveJson<TListaMarca>},
+    {"/atualizaproduto", "produto", "Codproduto", &leLote<TListaProduto>,
+     &chaveJson<TListaProduto>},
+    {"/atualizatabelapreco", "tabelapreco", "Codtabpreco", &leLote<TListaTabelaPreco>,
+     &chaveJson<TListaTabelaPreco>},
     {"/atualizatabelaprecovendedor", "tabelaprecovendedor", "Codtabelaprecovendedor",
-     &leLote<TListaTabelaPrecoVendedor>},
-    {"/atualizavendedor", "vendedor", "Codvendedor", &leLote<TListaVendedor>},
+     &leLote<TListaTabelaPrecoVendedor>, &chaveJson<TListaTabelaPrecoVendedor>},
+    {"/atualizavendedor", "vendedor", "Codvendedor", &leLote<TListaVendedor>,
+     &chaveJson<TListaVendedor>},
     {"/atualizavinculoprodutocfop", "vinculoprodutocfop", "Codvinculoprodutocfop",
-     &leLote<TListaVinculoProdutoCfop>},
+     &leLote<TListaVinculoProdutoCfop>, &chaveJson<TListaVinculoProdutoCfop>},
 };
 
 const char* const Outros[] = {"/getpedidos",       "/atualizacodcliente", "/atualizacodpedido",
@@ -100,10 +115,26 @@ const TEndpointLote* lote(const QString& caminho) {
     return nullptr;
 }
 
+// Far above the programs' batches of 500, far below what a body of 64 MiB could hold: each
+// record becomes an object, a JSON text and a row before anything is stored.
+constexpr qint64 MaximoRegistros = 5000;
+// The objects are read from a tree of every value of the body; this bounds the tree (a few
+// tens of MiB) whatever the body holds besides its records.
+constexpr qint64 MaximoValores = 1000000;
+
+TRegrasCorpo regrasApi() {
+    TRegrasCorpo r;
+    r.MaximoValores = MaximoValores;
+    return r;
+}
+
 // Checks the body before a DTO reads it: the reader ignores text that is not JSON, which
 // would turn a broken request into a silent success.
-TCorpoJson exigeJson(const QByteArray& corpo, bool exigeObjeto) {
-    TCorpoJson c = TCorpoJson::Analisa(corpo);
+TCorpoJson exigeJson(const QByteArray& corpo, bool exigeObjeto,
+                     const TRegrasCorpo& regras = regrasApi()) {
+    TCorpoJson c = TCorpoJson::Analisa(corpo, regras);
+    if (c.ExcedeuValores || c.ExcedeuRegistros)
+        throw TRecusa{413, c.Erro};
     if (!c.Valido)
         throw TRecusa{400, c.Erro};
     const bool ok = exigeObjeto ? c.Forma == TCorpoJson::TForma::Objeto
@@ -114,6 +145,37 @@ TCorpoJson exigeJson(const QByteArray& corpo, bool exigeObjeto) {
                                ? QStringLiteral("O corpo deve ser um objeto JSON")
                                : QStringLiteral("O corpo deve ser um objeto ou array JSON")};
     return c;
+}
+
+// A batch whose list is no list, or whose records are not objects each with its key as a
+// number, would be stored as nothing or under key 0 and answered as a success.
+void exigeLote(const TEndpointLote& l, const QByteArray& corpo) {
+    TRegrasCorpo regras = regrasApi();
+    regras.Lote = true;
+    regras.MaximoRegistros = MaximoRegistros;
+    if (l.Chave)
+        regras.ChaveRegistro = l.ChaveJson(l.Chave);
+    const TCorpoJson c = exigeJson(corpo, false, regras);
+    if (c.ListaInvalida)
+        throw TRecusa{400, QStringLiteral("\"items\" deve ser um array de registros")};
+    if (c.RegistroInvalido >= 0)
+        throw TRecusa{
+            400, regras.ChaveRegistro.isEmpty()
+                     ? QStringLiteral("O registro %1 não é um objeto").arg(c.RegistroInvalido + 1)
+                     : QStringLiteral("O registro %1 não é um objeto com \"%2\" "
+                                      "numérico")
+                           .arg(c.RegistroInvalido + 1)
+                           .arg(QString::fromLatin1(regras.ChaveRegistro))};
+}
+
+// The members that carry a version, as TVersao reads them.
+QByteArrayList membrosDeVersao() {
+    QByteArrayList membros;
+    TVersao v;
+    for (const TCampo& c : v.Descritor().Campos)
+        if (c.Tipo == TTipoCampo::Inteiro)
+            membros << (c.Chave.isEmpty() ? c.ChaveEscrita : c.Chave);
+    return membros;
 }
 
 // A tenant the service does not know yet holds no version of anything.
@@ -140,7 +202,7 @@ TResposta TServicoApi::Trata(const QString& caminho, const QString& emitente,
                              const QByteArray& corpo) {
     try {
         if (const TEndpointLote* l = lote(caminho)) {
-            exigeJson(corpo, false);
+            exigeLote(*l, corpo);
             const std::vector<TRegistro> registros = l->Le(corpo, l->Chave);
             if (l->Chave)
                 FArmazem.GravaRegistros(emitente, QLatin1String(l->Tabela), registros);
@@ -188,7 +250,10 @@ TResposta TServicoApi::Trata(const QString& caminho, const QString& emitente,
             return {200, VersaoJson(emitente)};
         }
         if (caminho == QLatin1String("/salvaversao")) {
-            exigeJson(corpo, true);
+            TRegrasCorpo regras = regrasApi();
+            regras.MembrosProcurados = membrosDeVersao();
+            if (!exigeJson(corpo, true, regras).TemMembroProcurado)
+                throw TRecusa{400, QStringLiteral("Nenhuma versão no corpo: nada a gravar")};
             TVersao v;
             v.SetAsJsonUtf8(corpo);
             FArmazem.GravaVersao(emitente, v.AsJsonUtf8());
@@ -196,7 +261,7 @@ TResposta TServicoApi::Trata(const QString& caminho, const QString& emitente,
         }
         if (caminho == QLatin1String("/apagatabelas")) {
             exigeJson(corpo, true);
-            FArmazem.ApagaEmitente(emitente);
+            FArmazem.ApagaCadastros(emitente);
             return RespostaMensagem(200, QStringLiteral("Dados do emitente apagados"));
         }
         return RespostaMensagem(404, QStringLiteral("Endpoint desconhecido: ") + caminho);
@@ -247,7 +312,8 @@ QByteArray TServicoApi::ListaPedidosJson(const QString& emitente) {
 TResposta TServicoApi::EnfileiraPedidos(const QString& emitenteParametro, const QByteArray& corpo) {
     TListaPedido lista;
     try {
-        const TCorpoJson c = exigeJson(corpo, false);
+        // The owner's own queue, from the loopback: no limit of values.
+        const TCorpoJson c = exigeJson(corpo, false, TRegrasCorpo{});
         if (c.Forma == TCorpoJson::TForma::Array) {
             lista.SetAsJsonUtf8(corpo);
         } else {

@@ -7,6 +7,7 @@
 #include "ServicoApi.h"
 
 #include <memory>
+#include <QJsonValue>
 #include <string>
 
 namespace httplib {
@@ -35,7 +36,9 @@ public:
 private:
     void RegistraRotas();
     void RegistraAdmin();
-    void TrataApi(const httplib::Request& req, const std::string& corpo, httplib::Response& res);
+    bool OrigemPropria(const QString& origem) const;
+    void ProgramaAleatorio(const QJsonValue& modo, httplib::Response& res);
+    void TrataApi(const httplib::Request& req, QByteArray corpo, httplib::Response& res);
 
     TOpcoes FOpcoes;
     TArmazem& FArmazem;

@@ -73,6 +73,7 @@ QString TServicoTeste::Inicia() {
         args << QStringLiteral("--certificado") << pasta + QStringLiteral("/servidor.pem")
              << QStringLiteral("--chave") << pasta + QStringLiteral("/servidor.key");
     }
+    args << FArgumentos;
     FProcesso = std::make_unique<QProcess>();
     FProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcesso->start(QStringLiteral(VARELO_SERVIDOR_NUVEM), args);
@@ -109,8 +110,13 @@ void TServicoTeste::Para() {
     FProcesso.reset();
 }
 
+qint64 TServicoTeste::Pid() const {
+    return Rodando() ? FProcesso->processId() : 0;
+}
+
 TRespostaHttp TServicoTeste::Admin(const char* metodo, const QString& caminho,
-                                   const QByteArray& corpo) const {
+                                   const QByteArray& corpo,
+                                   const QByteArrayList& cabecalhos) const {
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
     CURL* c = curl.get();
     const QByteArray url = (FUrl + caminho).toUtf8();
@@ -122,6 +128,10 @@ TRespostaHttp TServicoTeste::Admin(const char* metodo, const QString& caminho,
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.constData());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
     }
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> lista(nullptr, &curl_slist_free_all);
+    for (const QByteArray& linha : cabecalhos)
+        lista.reset(curl_slist_append(lista.release(), linha.constData()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -22,6 +23,8 @@ public:
     TServicoTeste(const TServicoTeste&) = delete;
     TServicoTeste& operator=(const TServicoTeste&) = delete;
 
+    // Options of servidor-nuvem added to the ones Inicia gives (such as "--falhas-aleatorias").
+    void DefineArgumentos(QStringList argumentos) { FArgumentos = std::move(argumentos); }
     // Starts the process and waits until it answers; the error text otherwise.
     QString Inicia();
     void Para();
@@ -30,11 +33,13 @@ public:
     QString Url() const { return FUrl; } // without "/api/ordix"
     QString Ca() const;                  // the CA file to trust over HTTPS, empty over HTTP
     QString Banco() const { return FBanco; }
+    qint64 Pid() const; // of the running process, 0 when none
     TClienteHttp Cliente() const { return TClienteHttp(FUrl, Ca()); }
 
-    // The admin interface under /dev/ ("GET", "POST" or "DELETE").
-    TRespostaHttp Admin(const char* metodo, const QString& caminho,
-                        const QByteArray& corpo = {}) const;
+    // The admin interface under /dev/ ("GET", "POST" or "DELETE"), with extra header lines
+    // ("Origin: ...", "Host: ..." in place of curl's own, "Host:" to send none).
+    TRespostaHttp Admin(const char* metodo, const QString& caminho, const QByteArray& corpo = {},
+                        const QByteArrayList& cabecalhos = {}) const;
     QJsonDocument AdminJson(const QString& caminho) const;
     // Scripts a fault: {"caminho":..., "tipo":..., "vezes":..., "status":..., ...}.
     void ProgramaFalha(const QJsonObject& falha) const;
@@ -52,5 +57,6 @@ private:
     bool FHttps;
     QString FBanco;
     QString FUrl;
+    QStringList FArgumentos;
     std::unique_ptr<QProcess> FProcesso;
 };
