@@ -1,0 +1,177 @@
+#include "ExecucaoFalhas.h"
+
+#include "BancoTeste.h"
+#include "ServicoTeste.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+TFalhasServico::TFalhasServico(const TServicoTeste& servico, quint64 semente, double taxa)
+    : FServico(servico), FSorteio(semente ^ 0x5eed), FSemente(semente), FTaxa(taxa) {}
+
+QString TFalhasServico::Liga() {
+    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
+    const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
+                                {QStringLiteral("taxa"), FTaxa}};
+    const TRespostaHttp r =
+        FServico.Admin("POST", QStringLiteral("/dev/falhas"),
+                       QJsonDocument(QJsonObject{{QStringLiteral("aleatorio"), aleatorio}})
+                           .toJson(QJsonDocument::Compact));
+    FAleatorioNoServico = r.StatusCode == 200;
+    FLigado = true;
+    // Faults count from here on.
+    const QJsonArray log = FServico.Requisicoes(0);
+    FUltimaRequisicao =
+        log.isEmpty() ? 0
+                      : qint64(log.last().toObject().value(QStringLiteral("numero")).toDouble());
+    return {};
+}
+
+void TFalhasServico::Desliga() {
+    FLigado = false;
+    if (FAleatorioNoServico)
+        FServico.Admin("POST", QStringLiteral("/dev/falhas"),
+                       QByteArrayLiteral(R"({"aleatorio":{"semente":0,"taxa":0}})"));
+    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
+}
+
+void TFalhasServico::Prepara(int requisicoes) {
+    if (FAleatorioNoServico || !FLigado)
+        return;
+    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
+    // Consecutive entries of one kind go in one request ("vezes").
+    static const char* const Tipos[] = {"status500", "status503", "fechar", "naojson"};
+    QString anterior;
+    int vezes = 0;
+    auto programa = [&] {
+        if (vezes == 0)
+            return;
+        QJsonObject f{{QStringLiteral("caminho"), QStringLiteral("*")},
+                      {QStringLiteral("vezes"), vezes}};
+        if (anterior == QLatin1String("nada")) {
+            f.insert(QStringLiteral("tipo"), QStringLiteral("atraso"));
+            f.insert(QStringLiteral("atraso_ms"), 0);
+        } else if (anterior.startsWith(QLatin1String("status"))) {
+            f.insert(QStringLiteral("tipo"), QStringLiteral("status"));
+            f.insert(QStringLiteral("status"), anterior.mid(6).toInt());
+            f.insert(QStringLiteral("corpo"), QStringLiteral("{\"mensagem\":\"Falha simulada\"}"));
+        } else {
+            f.insert(QStringLiteral("tipo"), anterior);
+        }
+        FServico.ProgramaFalha(f);
+    };
+    for (int i = 0; i < requisicoes; ++i) {
+        const QString tipo = FSorteio.Chance(FTaxa) ? QLatin1String(Tipos[FSorteio.Entre(0, 3)])
+                                                    : QStringLiteral("nada");
+        if (tipo != anterior) {
+            programa();
+            anterior = tipo;
+            vezes = 0;
+        }
+        ++vezes;
+    }
+    programa();
+}
+
+int TFalhasServico::NovasFalhas() {
+    const QJsonArray log = FServico.Requisicoes(FUltimaRequisicao);
+    int novas = 0;
+    for (const QJsonValue& v : log) {
+        const QJsonObject r = v.toObject();
+        FUltimaRequisicao =
+            qMax(FUltimaRequisicao, qint64(r.value(QStringLiteral("numero")).toDouble()));
+        const QString falha = r.value(QStringLiteral("falha")).toString();
+        // The scripted stand-in marks requests without a fault with a delay of 0 ms.
+        if (!falha.isEmpty() && (FAleatorioNoServico || falha != QLatin1String("atraso")))
+            ++novas;
+    }
+    FTotal += novas;
+    return novas;
+}
+
+TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matarEmMs, int meioMs,
+                            const std::function<void()>& noMeio) {
+    TSaidaExecutor saida;
+    QProcess p;
+    p.setStandardOutputFile(QDir(pasta).filePath(QStringLiteral("executor.out")),
+                            QIODevice::Append);
+    p.setStandardErrorFile(QDir(pasta).filePath(QStringLiteral("executor.out")), QIODevice::Append);
+    p.start(QStringLiteral(VARELO_FALHAS_EXECUTOR), {modo, pasta});
+    if (!p.waitForStarted(30000))
+        return saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    bool meioFeito = meioMs < 0;
+    constexpr int Limite = 120000;
+    while (!p.waitForFinished(10)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        const qint64 passou = relogio.elapsed();
+        if (!meioFeito && passou >= meioMs) {
+            meioFeito = true;
+            if (noMeio)
+                noMeio();
+            continue;
+        }
+        if ((matarEmMs >= 0 && passou >= matarEmMs) || passou >= Limite) {
+            p.kill();
+            p.waitForFinished(30000);
+            saida.Morto = passou < Limite;
+            saida.Travou = !saida.Morto;
+            return saida;
+        }
+    }
+    saida.Codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return saida;
+}
+
+QList<QVariantList> ConsultaLinhas(const QString& banco, const QString& sql, QString* erro) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    const QString nome = QStringLiteral("falhas-") + QUuid::createUuid().toString();
+    QList<QVariantList> linhas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+        db.setHostName(s.Host);
+        db.setPort(s.Porta);
+        db.setUserName(s.Usuario);
+        db.setPassword(s.Senha);
+        db.setDatabaseName(banco);
+        QString texto;
+        if (!db.open()) {
+            texto = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                texto = q.lastError().text();
+            while (texto.isEmpty() && q.next()) {
+                QVariantList valores;
+                for (int i = 0; i < q.record().count(); ++i)
+                    valores << q.value(i);
+                linhas << valores;
+            }
+            if (texto.isEmpty() && q.lastError().isValid())
+                texto = q.lastError().text();
+        }
+        if (erro)
+            *erro = texto;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return linhas;
+}
+
+void EscreveConfiguracao(const QString& pasta, const QString& banco, const QString& url) {
+    EscreveArquivoIni(pasta, banco);
+    QDir(pasta).mkpath(QStringLiteral("fotos"));
+    QFile f(QDir(pasta).filePath(QStringLiteral("arquivo.ini")));
+    if (f.open(QIODevice::Append))
+        f.write(QStringLiteral("[api]\r\nurl=%1\r\n[imagens]\r\npasta=%2\r\n")
+                    .arg(url, QDir(pasta).filePath(QStringLiteral("fotos")))
+                    .toUtf8());
+}
