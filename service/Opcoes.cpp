@@ -60,8 +60,14 @@ bool LeOpcoes(const QStringList& argumentos, TOpcoes& opcoes, QString& saida, in
         QStringLiteral("Banco do serviço, criado com as tabelas quando falta (padrão: %1).")
             .arg(padrao.Nome),
         QStringLiteral("nome"), padrao.Nome);
+    const QCommandLineOption falhas(
+        QStringLiteral("falhas-aleatorias"),
+        QStringLiteral("Falhas aleatórias em /api/ordix: cada requisição falha com a chance TAXA\n"
+                       "(0 a 1), sorteada a partir da SEMENTE; ATRASO_MS é a espera do tipo\n"
+                       "atraso (padrão: 1000)."),
+        QStringLiteral("semente:taxa[:atraso_ms]"));
     p.addOptions({help, endereco, portaOp, certificado, chave, linhas, bdHost, bdPorta, bdUsuario,
-                  bdSenha, bdNome});
+                  bdSenha, bdNome, falhas});
 
     if (!p.parse(argumentos)) {
         saida = p.errorText() + QLatin1Char('\n');
@@ -111,6 +117,15 @@ bool LeOpcoes(const QStringList& argumentos, TOpcoes& opcoes, QString& saida, in
     opcoes.Banco.Senha =
         p.isSet(bdSenha) ? p.value(bdSenha) : qEnvironmentVariable("VARELO_PGPASSWORD");
     opcoes.Banco.Nome = p.value(bdNome);
+    if (p.isSet(falhas)) {
+        opcoes.FalhasAleatorias = LeModoAleatorio(p.value(falhas));
+        if (!opcoes.FalhasAleatorias) {
+            saida = QStringLiteral("--falhas-aleatorias: use SEMENTE:TAXA[:ATRASO_MS], com TAXA de "
+                                   "0 a 1 e ATRASO_MS de 0 a 600000: %1\n")
+                        .arg(p.value(falhas));
+            return false;
+        }
+    }
     codigo = 0;
     return true;
 }

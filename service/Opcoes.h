@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Armazem.h"
+#include "Falhas.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@ struct TOpcoes {
     QString Chave;
     int Linhas = 64; // worker threads; each keeps one connection open at a time
     TConfigBanco Banco;
+    std::optional<TModoAleatorio> FalhasAleatorias; // random faults from the start
 
     bool Https() const { return !Certificado.isEmpty(); }
 };

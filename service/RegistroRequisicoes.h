@@ -13,8 +13,9 @@ struct TRequisicao {
     QString Caminho; // without "/api/ordix"
     std::vector<std::pair<QString, QString>> Cabecalhos;
     QByteArray Corpo;
-    int Status = 0; // the status answered; 0 when the connection was closed on purpose
-    QString Falha;  // the scripted fault applied, if any
+    int Status = 0;              // the status answered; 0 when the connection was closed on purpose
+    QString Falha;               // the kind of fault applied, if any
+    bool FalhaAleatoria = false; // drawn by the random mode rather than scripted
 };
 
 // The log of requests, so that tests can assert what a program sent. Bounded: the oldest

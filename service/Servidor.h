@@ -7,6 +7,7 @@
 #include "ServicoApi.h"
 
 #include <memory>
+#include <QJsonValue>
 #include <string>
 
 namespace httplib {
@@ -35,6 +36,7 @@ public:
 private:
     void RegistraRotas();
     void RegistraAdmin();
+    void ProgramaAleatorio(const QJsonValue& modo, httplib::Response& res);
     void TrataApi(const httplib::Request& req, const std::string& corpo, httplib::Response& res);
 
     TOpcoes FOpcoes;

@@ -73,6 +73,7 @@ QString TServicoTeste::Inicia() {
         args << QStringLiteral("--certificado") << pasta + QStringLiteral("/servidor.pem")
              << QStringLiteral("--chave") << pasta + QStringLiteral("/servidor.key");
     }
+    args << FArgumentos;
     FProcesso = std::make_unique<QProcess>();
     FProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcesso->start(QStringLiteral(VARELO_SERVIDOR_NUVEM), args);

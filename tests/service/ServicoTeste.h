@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -22,6 +23,8 @@ public:
     TServicoTeste(const TServicoTeste&) = delete;
     TServicoTeste& operator=(const TServicoTeste&) = delete;
 
+    // Options of servidor-nuvem added to the ones Inicia gives (such as "--falhas-aleatorias").
+    void DefineArgumentos(QStringList argumentos) { FArgumentos = std::move(argumentos); }
     // Starts the process and waits until it answers; the error text otherwise.
     QString Inicia();
     void Para();
@@ -52,5 +55,6 @@ private:
     bool FHttps;
     QString FBanco;
     QString FUrl;
+    QStringList FArgumentos;
     std::unique_ptr<QProcess> FProcesso;
 };
