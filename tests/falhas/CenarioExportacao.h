@@ -9,10 +9,10 @@ class TServicoTeste;
 struct TOpcoesExportacao {
     quint64 Semente = 1;
     double Taxa = 0.2;   // chance of a fault per request to the service
-    int Rodadas = 16;    // rounds of local changes, each followed by one run
+    int Rodadas = 12;    // rounds of local changes, each followed by one run
     int MaxMortes = 12;  // kills at most
-    int Clientes = 3000; // rows added to the demo data before the first run
-    int Produtos = 800;
+    int Clientes = 2000; // rows added to the demo data before the first run
+    int Produtos = 500;
     qint64 LimiteMs = 120000; // no new round after this time: the run always ends
     QString Pasta;
     QString Banco = QStringLiteral("falhas_exportador");

@@ -229,6 +229,9 @@ TResultadoImportacao TImportacao::Roda() {
         FR.Problemas << QStringLiteral("banco não criado: ") + erroBanco;
         return FR;
     }
+    // The demo's own imported order (idnuvem 1187) must not stand for a queued one: a long
+    // run reaches that id, and a matching id with another date is a conflict, not a loss.
+    ExecutaSqlTeste(FO.Banco, QStringLiteral("update pedidovenda set idnuvem = null"));
     FMultiplo = FSorteio.Chance(0.5);
     ExecutaSqlTeste(FO.Banco,
                     QStringLiteral("update configuracao set "
@@ -246,12 +249,12 @@ TResultadoImportacao TImportacao::Roda() {
     enfileira(ondas++);
     for (; FR.Execucoes < FO.MaxExecucoes && relogio.elapsed() < FO.LimiteMs; ++FR.Execucoes) {
         int espera = pendentes();
-        if (ondas < FO.Ondas && (FR.Execucoes % 4 == 3 || espera == 0)) {
+        if (ondas < FO.Ondas && (FR.Execucoes % 3 == 2 || espera == 0)) {
             enfileira(ondas++);
             espera = pendentes();
         }
         const int matar =
-            FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.6) ? FSorteio.Entre(20, 1500) : -1;
+            FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7) ? FSorteio.Entre(20, 1500) : -1;
         // Once, in the middle of the run and while a pass runs.
         const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(50, 800) : -1;
         FFalhas.Prepara(3 * qMax(espera, 50) + 20);

@@ -10,7 +10,7 @@ struct TOpcoesImportacao {
     quint64 Semente = 1;
     int Pedidos = 300;
     double Taxa = 0.2;  // chance of a fault per request to the service
-    int Ondas = 3;      // the orders arrive in this many batches while the importer runs
+    int Ondas = 6;      // the orders arrive in this many batches while the importer runs
     int MaxMortes = 30; // kills at most; then the passes run to their end
     int MaxExecucoes = 400;
     qint64 LimiteMs = 150000; // no new pass after this time: the run always ends

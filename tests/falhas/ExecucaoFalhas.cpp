@@ -18,7 +18,9 @@ TFalhasServico::TFalhasServico(const TServicoTeste& servico, quint64 semente, do
 QString TFalhasServico::Liga() {
     FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
     const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
-                                {QStringLiteral("taxa"), FTaxa}};
+                                {QStringLiteral("taxa"), FTaxa},
+                                // Short delays: the run stays short, the kind still shows.
+                                {QStringLiteral("atraso_ms"), 300}};
     const TRespostaHttp r =
         FServico.Admin("POST", QStringLiteral("/dev/falhas"),
                        QJsonDocument(QJsonObject{{QStringLiteral("aleatorio"), aleatorio}})
