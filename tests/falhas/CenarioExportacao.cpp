@@ -226,7 +226,6 @@ void TExportacao::alteraLocal(int rodada, bool muito) {
 }
 
 TSaidaExecutor TExportacao::executa(int matar, int meio) {
-    FFalhas.Prepara(200);
     const TSaidaExecutor saida =
         RodaExecutor(QStringLiteral("exporta"), FO.Pasta, matar, meio, [this] {
             const QString erro = FCluster.Reinicia();
@@ -238,7 +237,6 @@ TSaidaExecutor TExportacao::executa(int matar, int meio) {
     FR.Mortes += saida.Morto ? 1 : 0;
     if (saida.Travou)
         FR.Problemas << QStringLiteral("uma exportação não terminou em dois minutos");
-    FFalhas.NovasFalhas();
     return saida;
 }
 
@@ -251,7 +249,10 @@ TResultadoExportacao TExportacao::Roda() {
     carga();
     EscreveConfiguracao(FO.Pasta, FO.Banco, FServico.Url());
     FServico.Admin("DELETE", QStringLiteral("/dev/dados?emitente=") + emitenteUrl());
-    FFalhas.Liga();
+    if (const QString erro = FFalhas.Liga(); !erro.isEmpty()) {
+        FR.Problemas << erro;
+        return FR;
+    }
 
     QElapsedTimer relogio;
     relogio.start();
@@ -260,7 +261,7 @@ TResultadoExportacao TExportacao::Roda() {
         if (FR.Rodadas > 0)
             alteraLocal(FR.Rodadas, reinicia);
         const int matar = !reinicia && FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.6)
-                              ? FSorteio.Entre(30, 2000)
+                              ? FSorteio.Entre(30, 1200)
                               : -1;
         executa(matar, reinicia ? FSorteio.Entre(100, 500) : -1);
     }
@@ -269,11 +270,10 @@ TResultadoExportacao TExportacao::Roda() {
     for (int i = 0; i < 30 && relogio.elapsed() < FO.LimiteMs + 60000; ++i)
         if (executa(-1, -1).Codigo == 0)
             break;
-    FFalhas.Desliga();
+    FR.Falhas = FFalhas.Desliga();
     if (executa(-1, -1).Codigo != 0)
         FR.Problemas
             << QStringLiteral("a exportação sem falhas terminou em erro (veja %1)").arg(FO.Pasta);
-    FR.Falhas = FFalhas.Total();
     confere();
     return FR;
 }

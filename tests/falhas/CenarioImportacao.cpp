@@ -241,7 +241,10 @@ TResultadoImportacao TImportacao::Roda() {
     EscreveConfiguracao(FO.Pasta, FO.Banco, FServico.Url());
     FServico.Admin("DELETE", QStringLiteral("/dev/dados?emitente=") + emitenteUrl());
     FPedidos = sorteiaPedidos(FSorteio, FO);
-    FFalhas.Liga();
+    if (const QString erro = FFalhas.Liga(); !erro.isEmpty()) {
+        FR.Problemas << erro;
+        return FR;
+    }
 
     QElapsedTimer relogio;
     relogio.start();
@@ -257,7 +260,6 @@ TResultadoImportacao TImportacao::Roda() {
             FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7) ? FSorteio.Entre(20, 1500) : -1;
         // Once, in the middle of the run and while a pass runs.
         const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(50, 800) : -1;
-        FFalhas.Prepara(3 * qMax(espera, 50) + 20);
         const TSaidaExecutor saida =
             RodaExecutor(QStringLiteral("importa"), FO.Pasta, matar, meio, [this] {
                 const QString erro = FCluster.Reinicia();
@@ -268,14 +270,12 @@ TResultadoImportacao TImportacao::Roda() {
         FR.Mortes += saida.Morto ? 1 : 0;
         if (saida.Travou)
             FR.Problemas << QStringLiteral("uma passagem não terminou em dois minutos");
-        FFalhas.NovasFalhas();
         if (ondas == FO.Ondas && saida.Codigo == 0 && pendentes() == 0) {
             ++FR.Execucoes;
             break;
         }
     }
-    FFalhas.Desliga();
-    FR.Falhas = FFalhas.Total();
+    FR.Falhas = FFalhas.Desliga();
     confere();
     return FR;
 }

@@ -12,11 +12,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 
-TFalhasServico::TFalhasServico(const TServicoTeste& servico, quint64 semente, double taxa)
-    : FServico(servico), FSorteio(semente ^ 0x5eed), FSemente(semente), FTaxa(taxa) {}
-
 QString TFalhasServico::Liga() {
-    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
     const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
                                 {QStringLiteral("taxa"), FTaxa},
                                 // Short delays: the run stays short, the kind still shows.
@@ -25,76 +21,21 @@ QString TFalhasServico::Liga() {
         FServico.Admin("POST", QStringLiteral("/dev/falhas"),
                        QJsonDocument(QJsonObject{{QStringLiteral("aleatorio"), aleatorio}})
                            .toJson(QJsonDocument::Compact));
-    FAleatorioNoServico = r.StatusCode == 200;
-    FLigado = true;
-    // Faults count from here on.
-    const QJsonArray log = FServico.Requisicoes(0);
-    FUltimaRequisicao =
-        log.isEmpty() ? 0
-                      : qint64(log.last().toObject().value(QStringLiteral("numero")).toDouble());
-    return {};
+    return r.StatusCode == 200
+               ? QString()
+               : QStringLiteral("modo de falhas aleatórias recusado: ") + r.Mensagem;
 }
 
-void TFalhasServico::Desliga() {
-    FLigado = false;
-    if (FAleatorioNoServico)
-        FServico.Admin("POST", QStringLiteral("/dev/falhas"),
-                       QByteArrayLiteral(R"({"aleatorio":{"semente":0,"taxa":0}})"));
+int TFalhasServico::Desliga() {
     FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
-}
-
-void TFalhasServico::Prepara(int requisicoes) {
-    if (FAleatorioNoServico || !FLigado)
-        return;
-    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
-    // Consecutive entries of one kind go in one request ("vezes").
-    static const char* const Tipos[] = {"status500", "status503", "fechar", "naojson"};
-    QString anterior;
-    int vezes = 0;
-    auto programa = [&] {
-        if (vezes == 0)
-            return;
-        QJsonObject f{{QStringLiteral("caminho"), QStringLiteral("*")},
-                      {QStringLiteral("vezes"), vezes}};
-        if (anterior == QLatin1String("nada")) {
-            f.insert(QStringLiteral("tipo"), QStringLiteral("atraso"));
-            f.insert(QStringLiteral("atraso_ms"), 0);
-        } else if (anterior.startsWith(QLatin1String("status"))) {
-            f.insert(QStringLiteral("tipo"), QStringLiteral("status"));
-            f.insert(QStringLiteral("status"), anterior.mid(6).toInt());
-            f.insert(QStringLiteral("corpo"), QStringLiteral("{\"mensagem\":\"Falha simulada\"}"));
-        } else {
-            f.insert(QStringLiteral("tipo"), anterior);
-        }
-        FServico.ProgramaFalha(f);
-    };
-    for (int i = 0; i < requisicoes; ++i) {
-        const QString tipo = FSorteio.Chance(FTaxa) ? QLatin1String(Tipos[FSorteio.Entre(0, 3)])
-                                                    : QStringLiteral("nada");
-        if (tipo != anterior) {
-            programa();
-            anterior = tipo;
-            vezes = 0;
-        }
-        ++vezes;
-    }
-    programa();
-}
-
-int TFalhasServico::NovasFalhas() {
-    const QJsonArray log = FServico.Requisicoes(FUltimaRequisicao);
-    int novas = 0;
-    for (const QJsonValue& v : log) {
-        const QJsonObject r = v.toObject();
-        FUltimaRequisicao =
-            qMax(FUltimaRequisicao, qint64(r.value(QStringLiteral("numero")).toDouble()));
-        const QString falha = r.value(QStringLiteral("falha")).toString();
-        // The scripted stand-in marks requests without a fault with a delay of 0 ms.
-        if (!falha.isEmpty() && (FAleatorioNoServico || falha != QLatin1String("atraso")))
-            ++novas;
-    }
-    FTotal += novas;
-    return novas;
+    return FServico.AdminJson(QStringLiteral("/dev/falhas"))
+        .object()
+        .value(QStringLiteral("aplicadas"))
+        .toObject()
+        .value(QStringLiteral("aleatorias"))
+        .toObject()
+        .value(QStringLiteral("total"))
+        .toInt();
 }
 
 TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matarEmMs, int meioMs,

@@ -22,34 +22,23 @@ private:
     std::mt19937_64 FGerador;
 };
 
-// The reference service failing at random: each request to /api/ordix independently gets a
-// fault (a 5xx with a body, a closed connection, a body that is not JSON, a delay) with the
-// chance `taxa`. A service without a random fault mode of its own gets the same through
-// scripted faults: before each process run, one entry per coming request, a harmless delay
-// of 0 ms where no fault falls.
+// The reference service failing at random (its random fault mode): each request to
+// /api/ordix independently gets a fault (a 5xx with a body, a closed connection, a body that
+// is not JSON, a delay) with the chance `taxa`, drawn from the seed.
 class TFalhasServico {
 public:
-    TFalhasServico(const TServicoTeste& servico, quint64 semente, double taxa);
+    TFalhasServico(const TServicoTeste& servico, quint64 semente, double taxa)
+        : FServico(servico), FSemente(semente), FTaxa(taxa) {}
 
     // Turns the faults on; the error text, empty on success.
     QString Liga();
-    // No fault from now on.
-    void Desliga();
-    // Before a process run that may make up to `requisicoes` requests (scripted faults only).
-    void Prepara(int requisicoes);
-    // The faults applied since the last call, read from the service's request log.
-    int NovasFalhas();
-    int Total() const { return FTotal; }
+    // No fault from now on; the faults applied since Liga.
+    int Desliga();
 
 private:
     const TServicoTeste& FServico;
-    TSorteio FSorteio;
     quint64 FSemente;
     double FTaxa;
-    bool FAleatorioNoServico = false;
-    bool FLigado = false;
-    qint64 FUltimaRequisicao = 0;
-    int FTotal = 0;
 };
 
 // How one run of falhas_executor ended.
