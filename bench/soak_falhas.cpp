@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
         o.Semente = semente + quint64(rodada);
         o.Pedidos = pedidos;
         o.Taxa = linha.value(QStringLiteral("taxa")).toDouble();
-        o.Ondas = qMax(3, pedidos / 200);
+        o.Ondas = qMax(3, pedidos / 100);
         o.MaxMortes = qMax(30, pedidos / 10);
         o.MaxExecucoes = 20000;
         o.LimiteMs = qMax<qint64>(1800000, segundos * 1000);
