@@ -263,7 +263,7 @@ TResultadoExportacao TExportacao::Roda() {
         const int matar = !reinicia && FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.6)
                               ? FSorteio.Entre(30, 1200)
                               : -1;
-        executa(matar, reinicia ? FSorteio.Entre(100, 500) : -1);
+        executa(matar, reinicia ? FSorteio.Entre(50, 400) : -1);
     }
     // Under faults until one run gets through, then one run without faults: what is left
     // must be what the runs before left behind, nothing else.

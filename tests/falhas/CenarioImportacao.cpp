@@ -192,32 +192,22 @@ void TImportacao::enfileira(int onda) {
             vistos.insert(p.Novo);
     }
     for (const QList<TPedidoEsperado*>& grupo : {primeiros, depois}) {
-        // The admin interface takes form-encoded bodies (the test client's) of up to 8 KiB: a
-        // few orders per request.
-        for (int inicio = 0; inicio < grupo.size();) {
-            QByteArray json = "[";
-            int fim = inicio;
-            while (fim < grupo.size()) {
-                const QByteArray pedido =
-                    jsonDoPedido(*grupo[fim], FIdsNovos.value(grupo[fim]->Novo));
-                if (fim > inicio && json.size() + pedido.size() > 7000)
-                    break;
-                json += (json.size() > 1 ? "," : "") + pedido;
-                ++fim;
-            }
-            json += "]";
-            const QJsonObject resposta = FServico.EnfileiraPedidos(pedidosteste::Emitente, json);
-            const QJsonArray criados = resposta.value(QStringLiteral("pedidos")).toArray();
-            if (criados.size() != fim - inicio)
-                FR.Problemas << QStringLiteral("pedidos não enfileirados: ") +
-                                    QString::fromUtf8(QJsonDocument(resposta).toJson());
-            for (int i = inicio; i < fim; ++i) {
-                const QJsonObject c = criados.at(i - inicio).toObject();
-                grupo[i]->IdNuvem = c.value(QStringLiteral("idnuvem")).toInt();
-                if (grupo[i]->Novo >= 0 && !FIdsNovos.contains(grupo[i]->Novo))
-                    FIdsNovos.insert(grupo[i]->Novo, c.value(QStringLiteral("idcliente")).toInt());
-            }
-            inicio = fim;
+        if (grupo.isEmpty())
+            continue;
+        QByteArray json = "[";
+        for (const TPedidoEsperado* p : grupo)
+            json += (json.size() > 1 ? "," : "") + jsonDoPedido(*p, FIdsNovos.value(p->Novo));
+        json += "]";
+        const QJsonObject resposta = FServico.EnfileiraPedidos(pedidosteste::Emitente, json);
+        const QJsonArray criados = resposta.value(QStringLiteral("pedidos")).toArray();
+        if (criados.size() != grupo.size())
+            FR.Problemas << QStringLiteral("pedidos não enfileirados: ") +
+                                QString::fromUtf8(QJsonDocument(resposta).toJson());
+        for (int i = 0; i < grupo.size(); ++i) {
+            const QJsonObject c = criados.at(i).toObject();
+            grupo[i]->IdNuvem = c.value(QStringLiteral("idnuvem")).toInt();
+            if (grupo[i]->Novo >= 0 && !FIdsNovos.contains(grupo[i]->Novo))
+                FIdsNovos.insert(grupo[i]->Novo, c.value(QStringLiteral("idcliente")).toInt());
         }
     }
 }
@@ -258,8 +248,8 @@ TResultadoImportacao TImportacao::Roda() {
         }
         const int matar =
             FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7) ? FSorteio.Entre(20, 1500) : -1;
-        // Once, in the middle of the run and while a pass runs.
-        const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(50, 800) : -1;
+        // Once, in the middle of the run and while a pass runs (or connects).
+        const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(30, 400) : -1;
         const TSaidaExecutor saida =
             RodaExecutor(QStringLiteral("importa"), FO.Pasta, matar, meio, [this] {
                 const QString erro = FCluster.Reinicia();
@@ -270,7 +260,7 @@ TResultadoImportacao TImportacao::Roda() {
         FR.Mortes += saida.Morto ? 1 : 0;
         if (saida.Travou)
             FR.Problemas << QStringLiteral("uma passagem não terminou em dois minutos");
-        if (ondas == FO.Ondas && saida.Codigo == 0 && pendentes() == 0) {
+        if (ondas == FO.Ondas && FR.Reiniciou && saida.Codigo == 0 && pendentes() == 0) {
             ++FR.Execucoes;
             break;
         }
