@@ -1,0 +1,120 @@
+#include "ExecucaoFalhas.h"
+
+#include "BancoTeste.h"
+#include "ServicoTeste.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+QString TFalhasServico::Liga() {
+    const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
+                                {QStringLiteral("taxa"), FTaxa},
+                                // Short delays: the run stays short, the kind still shows.
+                                {QStringLiteral("atraso_ms"), 300}};
+    const TRespostaHttp r =
+        FServico.Admin("POST", QStringLiteral("/dev/falhas"),
+                       QJsonDocument(QJsonObject{{QStringLiteral("aleatorio"), aleatorio}})
+                           .toJson(QJsonDocument::Compact));
+    return r.StatusCode == 200
+               ? QString()
+               : QStringLiteral("modo de falhas aleatórias recusado: ") + r.Mensagem;
+}
+
+int TFalhasServico::Desliga() {
+    FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
+    return FServico.AdminJson(QStringLiteral("/dev/falhas"))
+        .object()
+        .value(QStringLiteral("aplicadas"))
+        .toObject()
+        .value(QStringLiteral("aleatorias"))
+        .toObject()
+        .value(QStringLiteral("total"))
+        .toInt();
+}
+
+TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matarEmMs, int meioMs,
+                            const std::function<void()>& noMeio) {
+    TSaidaExecutor saida;
+    QProcess p;
+    p.setStandardOutputFile(QDir(pasta).filePath(QStringLiteral("executor.out")),
+                            QIODevice::Append);
+    p.setStandardErrorFile(QDir(pasta).filePath(QStringLiteral("executor.out")), QIODevice::Append);
+    p.start(QStringLiteral(VARELO_FALHAS_EXECUTOR), {modo, pasta});
+    if (!p.waitForStarted(30000))
+        return saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    bool meioFeito = meioMs < 0;
+    constexpr int Limite = 120000;
+    while (!p.waitForFinished(10)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        const qint64 passou = relogio.elapsed();
+        if (!meioFeito && passou >= meioMs) {
+            meioFeito = true;
+            if (noMeio)
+                noMeio();
+            continue;
+        }
+        if ((matarEmMs >= 0 && passou >= matarEmMs) || passou >= Limite) {
+            p.kill();
+            p.waitForFinished(30000);
+            saida.Morto = passou < Limite;
+            saida.Travou = !saida.Morto;
+            return saida;
+        }
+    }
+    saida.Codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return saida;
+}
+
+QList<QVariantList> ConsultaLinhas(const QString& banco, const QString& sql, QString* erro) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    const QString nome = QStringLiteral("falhas-") + QUuid::createUuid().toString();
+    QList<QVariantList> linhas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+        db.setHostName(s.Host);
+        db.setPort(s.Porta);
+        db.setUserName(s.Usuario);
+        db.setPassword(s.Senha);
+        db.setDatabaseName(banco);
+        QString texto;
+        if (!db.open()) {
+            texto = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                texto = q.lastError().text();
+            while (texto.isEmpty() && q.next()) {
+                QVariantList valores;
+                for (int i = 0; i < q.record().count(); ++i)
+                    valores << q.value(i);
+                linhas << valores;
+            }
+            if (texto.isEmpty() && q.lastError().isValid())
+                texto = q.lastError().text();
+        }
+        if (erro)
+            *erro = texto;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return linhas;
+}
+
+void EscreveConfiguracao(const QString& pasta, const QString& banco, const QString& url) {
+    EscreveArquivoIni(pasta, banco);
+    QDir(pasta).mkpath(QStringLiteral("fotos"));
+    QFile f(QDir(pasta).filePath(QStringLiteral("arquivo.ini")));
+    if (f.open(QIODevice::Append))
+        f.write(QStringLiteral("[api]\r\nurl=%1\r\n[imagens]\r\npasta=%2\r\n")
+                    .arg(url, QDir(pasta).filePath(QStringLiteral("fotos")))
+                    .toUtf8());
+}

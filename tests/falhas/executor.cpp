@@ -1,0 +1,104 @@
+// One import pass or one export run against the arquivo.ini of a folder, without windows, for
+// the fault runs: they start this program, kill it at random moments and start it again.
+//   falhas_executor importa PASTA    one import pass
+//   falhas_executor exporta PASTA    one export run
+// Alerts go to the standard error stream (no presenter is installed). Exit code 0: the pass or
+// run ended without error; 1: it ended in error; 2: no database connection; 3: bad arguments.
+#include "ArquivoIni.h"
+#include "Caminhos.h"
+#include "ClienteHttp.h"
+#include "ConexaoExportador.h"
+#include "ConexaoImportador.h"
+#include "dbDMConexao.h"
+#include "Erro.h"
+#include "IVisaoExportador.h"
+#include "IVisaoImportador.h"
+#include "UDM1.h"
+#include "uDM1.h"
+#include "uFuncoesExportador.h"
+#include "uFuncoesImportador.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+struct TVisaoImportador : importador::IVisaoImportador {
+    void MostraEmitente(const QString&, const QString&) override {}
+    void DefineStatus(const QString&) override {}
+    void HabilitaBotao(bool) override {}
+    void LigaTimer(bool) override {}
+    void ProcessaMensagens() override {}
+    void MostraAviso() override {}
+};
+
+struct TVisaoExportador : exportador::IVisaoExportador {
+    void MostraEmitente(const QString&, const QString&) override {}
+    void MostraProgresso(const QString&, const QString&, int, int, bool) override {}
+    void ProcessaMensagens() override {}
+};
+
+void erro(const QString& texto) {
+    std::fprintf(stderr, "erro: %s\n", texto.toUtf8().constData());
+}
+
+int importa() {
+    TVisaoImportador visao;
+    if (!importador::ConectarBanco(visao))
+        return 2;
+    int codigo = 0;
+    try {
+        importador::ImportaPedidos(visao);
+    } catch (const std::exception& e) {
+        erro(QString::fromUtf8(e.what()));
+        codigo = 1;
+    }
+    LiberaDMConexao();
+    importador::LiberaDM();
+    return codigo;
+}
+
+int exporta() {
+    exportador::CriaDM();
+    if (!exportador::DM1())
+        return 2;
+    int codigo = 0;
+    {
+        const TConfiguracaoIni ini = TConfiguracaoIni::Le();
+        TVisaoExportador visao;
+        exportador::TExportador exportador(*exportador::DM1(), visao,
+                                           TClienteHttp::DaConfiguracao(ini), ini.PastaImagens);
+        if (!exportador::ConectarBanco(visao, [&] { exportador.CarregaDadosEmitente(); })) {
+            codigo = 2;
+        } else {
+            try {
+                exportador.ExportaTabelas();
+            } catch (const std::exception& e) {
+                erro(QString::fromUtf8(e.what()));
+                codigo = 1;
+            }
+        }
+    }
+    LiberaDMConexao();
+    exportador::LiberaDM();
+    return codigo;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3 ||
+        (args.at(1) != QLatin1String("importa") && args.at(1) != QLatin1String("exporta"))) {
+        std::fprintf(stderr, "uso: falhas_executor importa|exporta PASTA\n");
+        return 3;
+    }
+    const bool importacao = args.at(1) == QLatin1String("importa");
+    // The configuration and the log live beside the executable: point it into the folder.
+    DefineCaminhoExecutavel(QDir(args.at(2))
+                                .filePath(importacao ? QStringLiteral("VareloImportadorAPI")
+                                                     : QStringLiteral("VareloExportadorApi")));
+    return importacao ? importa() : exporta();
+}

@@ -1,0 +1,80 @@
+// Both programs under faults, end to end: the reference service failing at random, the
+// programs run as separate processes and killed with SIGKILL at random moments, PostgreSQL
+// restarted in the middle. Afterwards nothing may be lost, doubled or half-stored. The runs
+// use a PostgreSQL cluster and a service of their own (the shared cluster is never
+// restarted). The seed is printed first; VARELO_FALHAS_SEMENTE=N replays a run.
+#include "CenarioExportacao.h"
+#include "CenarioImportacao.h"
+#include "ClusterProprio.h"
+#include "ServicoTeste.h"
+
+#include <memory>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstFalhas : public QObject {
+    Q_OBJECT
+
+    TClusterProprio FCluster;
+    std::unique_ptr<TServicoTeste> FServico;
+    quint64 FSemente = 0;
+
+    // The failure text: the seed to replay, the counts and the first problems; the folder
+    // with the processes' output and the programs' log is kept.
+    QString relato(QTemporaryDir& pasta, const QString& linha, const QStringList& problemas) {
+        pasta.setAutoRemove(false);
+        return QStringLiteral("semente %1 (VARELO_FALHAS_SEMENTE=%1 repete): %2\n%3\nsaída e log "
+                              "em %4")
+            .arg(FSemente)
+            .arg(linha, problemas.join(QLatin1Char('\n')), pasta.path());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        const QByteArray semente = qgetenv("VARELO_FALHAS_SEMENTE");
+        FSemente =
+            semente.isEmpty() ? QRandomGenerator::system()->generate() : semente.toULongLong();
+        qInfo("semente %llu", static_cast<unsigned long long>(FSemente));
+        const QString erro = FCluster.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        FCluster.ExportaAmbiente();
+        FServico = std::make_unique<TServicoTeste>(false, QStringLiteral("falhas_servico"));
+        const QString erroServico = FServico->Inicia();
+        QVERIFY2(erroServico.isEmpty(), qPrintable(erroServico));
+    }
+    void cleanupTestCase() {
+        FServico.reset();
+        FCluster.Para();
+    }
+
+    // A few hundred orders of every shape, in three waves; every order stored once and whole,
+    // confirmed with its local number, no client created twice.
+    void importacao() {
+        QTemporaryDir pasta;
+        TOpcoesImportacao o;
+        o.Semente = FSemente;
+        o.Pedidos = 300;
+        o.Pasta = pasta.path();
+        const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
+        qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+        QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+    }
+
+    // Local changes between runs killed at random; afterwards the service's records equal the
+    // local rows and its versions the change logs' maxima.
+    void exportacao() {
+        QTemporaryDir pasta;
+        TOpcoesExportacao o;
+        o.Semente = FSemente;
+        o.Pasta = pasta.path();
+        const TResultadoExportacao r = RodaExportacao(FCluster, *FServico, o);
+        qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+        QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFalhas)
+#include "tst_falhas.moc"
