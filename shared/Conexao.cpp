@@ -3,6 +3,7 @@
 #include "Erro.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 // A dead or unreachable server must not freeze the window for ever.
@@ -42,6 +43,12 @@ void TConexao::Connect() {
         const QSqlError erro = db.lastError();
         throw EErro(erro.databaseText().isEmpty() ? erro.text() : erro.databaseText().trimmed());
     }
+    QSqlQuery fuso(db);
+    if (fuso.exec(QStringLiteral("select current_setting('TimeZone')")) && fuso.next()) {
+        const QTimeZone zona(fuso.value(0).toString().toUtf8());
+        // A zone Qt does not know by that name: the driver's own reading, local time.
+        FFuso = zona.isValid() ? zona : QTimeZone::systemTimeZone();
+    }
 }
 
 void TConexao::Disconnect() {
@@ -50,6 +57,10 @@ void TConexao::Disconnect() {
         db.close();
 }
 
-bool TConexao::Connected() const { return QSqlDatabase::database(FNome, false).isOpen(); }
+bool TConexao::Connected() const {
+    return QSqlDatabase::database(FNome, false).isOpen();
+}
 
-QSqlDatabase TConexao::Banco() const { return QSqlDatabase::database(FNome, false); }
+QSqlDatabase TConexao::Banco() const {
+    return QSqlDatabase::database(FNome, false);
+}
