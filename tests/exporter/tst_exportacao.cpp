@@ -11,6 +11,7 @@
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
 
+#include <functional>
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -33,7 +34,12 @@ public:
         Visivel = Visivel || mostra;
         ++Chamadas;
     }
-    void ProcessaMensagens() override { ++Mensagens; }
+    void ProcessaMensagens() override {
+        ++Mensagens;
+        if (AoProcessar)
+            AoProcessar();
+    }
+    std::function<void()> AoProcessar; // runs while the work lets messages through
 
     QString Rotulo1, Rotulo2;
     int Posicao = -1, Maximo = -1, Chamadas = 0, Mensagens = 0;
@@ -254,6 +260,87 @@ private Q_SLOTS:
         QCOMPARE(lotes("/atualizamarca").size(), 1);
         FExp->ExportaVersoes();
         QCOMPARE(versaoNoServico().value("marca").toInt(), 50);
+    }
+
+    // A local version below the service's (a back-office backup put back): the table is still
+    // skipped, and each run writes one log entry naming it and both versions, without alert.
+    void versaoLocalAbaixoDoServico() {
+        sql("update marca set marcadescricao = marcadescricao || '!'");
+        const int localMarca = versao("offline_marca");
+        const int localCliente = versao("offline_cliente");
+        inicia();
+        FExp->Versoes->Marca = localMarca + 1000;
+        FExp->Versoes->Cliente = localCliente + 2000;
+        FExp->ExportaVersoes();
+        QFile log(CaminhoArquivoLog());
+        log.remove();
+        const QString marca =
+            QStringLiteral("Tabela marca: versão local %1 abaixo da versão %2 do serviço")
+                .arg(localMarca)
+                .arg(localMarca + 1000);
+        const QString cliente =
+            QStringLiteral("Tabela cliente: versão local %1 abaixo da versão %2 do serviço")
+                .arg(localCliente)
+                .arg(localCliente + 2000);
+        for (int execucao = 1; execucao <= 2; ++execucao) {
+            FExp->ExportaTabelas();
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QString texto = QString::fromUtf8(log.readAll());
+            log.close();
+            QVERIFY2(texto.count(marca) == execucao, qPrintable(texto));
+            QCOMPARE(texto.count(cliente), execucao);
+            QCOMPARE(texto.count(QStringLiteral("abaixo da versão")), 2 * execucao);
+        }
+        QVERIFY(FServico.Requisicoes(0, "/atualizamarca").isEmpty());
+        QVERIFY(FServico.Requisicoes(0, "/atualizacliente").isEmpty());
+        QVERIFY(FAlertas->Alertas.isEmpty());
+        QCOMPARE(versaoNoServico().value("marca").toInt(), localMarca + 1000);
+    }
+
+    // Two exporters on one database (two computers): while one runs, the other refuses a run
+    // and a wipe with an alert and sends nothing; once the run ended, or failed, it may go.
+    void duasExportacoesNoMesmoBanco() {
+        const TServidorTeste s = TServidorTeste::DoAmbiente();
+        TDM1 dm(QStringLiteral("tst_exportacao.outro"));
+        dm.ZConnection1.Server = s.Host;
+        dm.ZConnection1.Port = s.Porta;
+        dm.ZConnection1.User = s.Usuario;
+        dm.ZConnection1.Password = s.Senha;
+        dm.ZConnection1.Database = FBanco;
+        dm.ZConnection1.Connect();
+        TVisaoGravadora visao;
+        TExportador outro(dm, visao, FServico.Cliente(), FPasta.filePath("fotos"));
+        outro.CarregaDadosEmitente();
+
+        const QString recusa =
+            QStringLiteral("Outra exportação está em andamento neste banco de dados. Aguarde o "
+                           "término dela e tente novamente.");
+        bool durante = false;
+        FVisao.AoProcessar = [&] {
+            if (durante)
+                return;
+            durante = true;
+            const qint64 n = FServico.Requisicoes().size();
+            QVERIFY_THROWS_NO_EXCEPTION(outro.ExportaTabelas());
+            QVERIFY_THROWS_NO_EXCEPTION(outro.ApagarTabelas());
+            QCOMPARE(FServico.Requisicoes().size(), n);
+        };
+        FExp->ExportaTabelas();
+        FVisao.AoProcessar = nullptr;
+        QVERIFY(durante);
+        QCOMPARE(FAlertas->Textos(), (QStringList{recusa, recusa}));
+        QVERIFY(!visao.Visivel);
+
+        // Ended: the other runs.
+        FAlertas->Limpa();
+        outro.ExportaTabelas();
+        QCOMPARE(visao.Rotulo1, QStringLiteral("Exportação Finalizada"));
+        // Failed: the other may still run afterwards.
+        falha("/versaotabelas", 500, 3, "fora");
+        QVERIFY_THROWS_EXCEPTION(EErro, FExp->ExportaTabelas());
+        outro.ApagarTabelas();
+        QCOMPARE(visao.Rotulo1, QStringLiteral("Tabelas Apagadas"));
+        QVERIFY(FAlertas->Alertas.isEmpty());
     }
 
     // The emitter refused: two alerts, no error, its version not raised; then accepted.
