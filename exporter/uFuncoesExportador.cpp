@@ -192,6 +192,7 @@ void TExportador::CarregaDadosEmitente() {
 }
 
 void TExportador::ExportaTabelas() {
+    FDM.ZConnection1.ReconectaSePerdida();
     const TTravaExportacao trava(FDM.ZConnection1);
     if (!trava.Obtida()) {
         GravaLogErro(Vazio, Vazio, QStringLiteral("ExportaTabelas"), MensagemOutraExportacao, true);
@@ -224,6 +225,7 @@ void TExportador::ApagarTabelas() {
     const QString nome = QStringLiteral("ApagarTabelas");
     std::optional<TTravaExportacao> trava;
     try {
+        FDM.ZConnection1.ReconectaSePerdida();
         trava.emplace(FDM.ZConnection1);
     } catch (const std::exception& e) {
         GravaLogErro(Vazio, Vazio, nome, mensagemDe(e), false);

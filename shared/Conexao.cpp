@@ -51,6 +51,18 @@ void TConexao::Connect() {
     }
 }
 
+void TConexao::ReconectaSePerdida() {
+    {
+        QSqlDatabase db = Banco();
+        if (db.isOpen()) {
+            QSqlQuery teste(db);
+            if (teste.exec(QStringLiteral("select 1")))
+                return;
+        }
+    }
+    Connect();
+}
+
 void TConexao::Disconnect() {
     QSqlDatabase db = QSqlDatabase::database(FNome, false);
     if (db.isOpen())

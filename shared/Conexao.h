@@ -23,6 +23,10 @@ public:
     // Opens the connection with the values above; throws EErro with the server's text.
     void Connect();
     void Disconnect();
+    // A session the server ended (a restart, an administrator) leaves the driver believing it
+    // is open: asks the server and connects again when it does not answer; throws EErro with
+    // the server's text when that fails too.
+    void ReconectaSePerdida();
     bool Connected() const;
     QSqlDatabase Banco() const;
     const QString& NomeConexao() const { return FNome; }

@@ -12,7 +12,12 @@
 namespace {
 QString textoErro(const QSqlError& erro) {
     const QString banco = erro.databaseText().trimmed();
-    return banco.isEmpty() ? erro.text() : banco;
+    if (!banco.isEmpty())
+        return banco;
+    const QString texto = erro.text().trimmed();
+    return texto.isEmpty() ? QStringLiteral("Erro no banco de dados sem descrição (a conexão "
+                                            "pode ter sido perdida)")
+                           : texto;
 }
 
 // The statement without its own WHERE condition (a trailing "where ..." at the top level).

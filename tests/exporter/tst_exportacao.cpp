@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -295,6 +296,70 @@ private Q_SLOTS:
         QVERIFY(FServico.Requisicoes(0, "/atualizacliente").isEmpty());
         QVERIFY(FAlertas->Alertas.isEmpty());
         QCOMPARE(versaoNoServico().value("marca").toInt(), localMarca + 1000);
+    }
+
+    // The database session dies while the clients are being read (the back office restarted,
+    // an administrator ended it): the run ends in an error with no version saved, and the next
+    // run connects again and sends every row. The rows are many and wide, so that most of the
+    // result is still on the server when its session is ended.
+    void leituraInterrompida() {
+        const int total = 20000;
+        sql(QStringLiteral("truncate cliente cascade; truncate offline_cliente;"
+                           "insert into cliente (codcliente, razaosocialnome, email) select g, "
+                           "'C' || g, repeat('e', 1000) from generate_series(1, %1) g")
+                .arg(total));
+        FExp->CarregaDadosEmitente();
+        QSqlQuery pid = ExecutaSql(FDM->ZConnection1, QStringLiteral("select pg_backend_pid()"));
+        QVERIFY(pid.next());
+        const int sessao = pid.value(0).toInt();
+        bool encerrada = false;
+        FVisao.AoProcessar = [&] {
+            if (encerrada || FVisao.Rotulo1 != QLatin1String("Exportando Clientes"))
+                return;
+            encerrada = true;
+            QCOMPARE(
+                ConsultaTeste(FBanco, QStringLiteral("select pg_terminate_backend(%1)").arg(sessao))
+                    .toBool(),
+                true);
+        };
+        QFile log(CaminhoArquivoLog());
+        log.remove();
+        QString erro;
+        try {
+            FExp->ExportaTabelas();
+        } catch (const EErro& e) {
+            erro = e.Mensagem();
+        }
+        FVisao.AoProcessar = nullptr;
+        // The clients' read failed, not a later table on a dead connection.
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(log.readAll());
+        log.close();
+        QVERIFY2(texto.contains(QStringLiteral("ExportaCliente")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("ExportaGrupo")), qPrintable(texto));
+        QVERIFY2(encerrada, qPrintable(erro));
+        QVERIFY2(!erro.isEmpty(), "a leitura interrompida terminou sem erro");
+        QCOMPARE(FAlertas->Textos().value(0), erro);
+        QVERIFY(FServico.Requisicoes(0, "/salvaversao").isEmpty());
+        QCOMPARE(versaoNoServico().value("cliente").toInt(), -1);
+        int enviados = 0;
+        for (const QJsonArray& lote : lotes("/atualizacliente"))
+            enviados += lote.size();
+        QVERIFY(enviados < total);
+
+        FAlertas->Limpa();
+        FExp->ExportaTabelas();
+        QCOMPARE(FVisao.Rotulo1, QStringLiteral("Exportação Finalizada"));
+        QVERIFY(FAlertas->Alertas.isEmpty());
+        QCOMPARE(FServico
+                     .AdminJson(QStringLiteral("/dev/registros?emitente=") +
+                                QUrl::toPercentEncoding(FCnpj))
+                     .object()
+                     .value("cliente")
+                     .toInt(),
+                 total);
+        QCOMPARE(versaoNoServico().value("cliente").toInt(), versao("offline_cliente"));
+        sql("truncate cliente cascade; truncate offline_cliente");
     }
 
     // Two exporters on one database (two computers): while one runs, the other refuses a run
