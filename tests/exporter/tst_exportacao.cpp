@@ -359,7 +359,10 @@ private Q_SLOTS:
                      .toInt(),
                  total);
         QCOMPARE(versaoNoServico().value("cliente").toInt(), versao("offline_cliente"));
-        sql("truncate cliente cascade; truncate offline_cliente");
+        // The clients the tests after this one find.
+        sql("truncate cliente cascade; truncate offline_cliente;"
+            "insert into cliente (codcliente, razaosocialnome) select g, 'C' || g from "
+            "generate_series(1, 1000) g");
     }
 
     // Two exporters on one database (two computers): while one runs, the other refuses a run
