@@ -35,7 +35,14 @@ void TConexao::Connect() {
     db.setDatabaseName(Database);
     db.setUserName(User);
     db.setPassword(Password);
-    QString opcoes = QStringLiteral("connect_timeout=%1").arg(TempoLimiteConexao);
+    // A link that dies without a word (a cable, a sleeping router) is noticed within about a
+    // minute: TCP keepalives after 20 s of silence, then 4 probes 10 s apart; data sent and
+    // not acknowledged for 60 s ends the connection too. A slow query is not cut: the server
+    // answers the probes while it works.
+    QString opcoes = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;"
+                                    "keepalives_interval=10;keepalives_count=4;"
+                                    "tcp_user_timeout=60000")
+                         .arg(TempoLimiteConexao);
     if (!FAplicacao.isEmpty())
         opcoes += QStringLiteral(";application_name=") + FAplicacao;
     db.setConnectOptions(opcoes);

@@ -9,9 +9,14 @@
 #include "Dataset.h"
 #include "Erro.h"
 
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <QDate>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/socket.h>
 
 namespace {
 const QString Banco = QStringLiteral("tst_dataset");
@@ -46,6 +51,8 @@ private slots:
     void erroDuranteALeituraLevanta();
     void textoCortadoEmCaracteres_data();
     void textoCortadoEmCaracteres();
+    void conexaoComKeepalives_data();
+    void conexaoComKeepalives();
 
 private:
     TConexao* FConexao = nullptr;
@@ -318,6 +325,34 @@ void TstDataset::textoCortadoEmCaracteres() {
         consulta(*FConexao, QStringLiteral("select cnpjcpf from cliente where codcliente = :c"), p)
             .toString(),
         esperado);
+}
+
+// A dead link must fail within about a minute: the socket the connection really uses carries
+// TCP keepalives and a limit on unacknowledged data.
+void TstDataset::conexaoComKeepalives_data() {
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<int>("opcao");
+    QTest::addColumn<int>("valor");
+    QTest::newRow("SO_KEEPALIVE") << int(SOL_SOCKET) << int(SO_KEEPALIVE) << 1;
+    QTest::newRow("TCP_KEEPIDLE") << int(IPPROTO_TCP) << int(TCP_KEEPIDLE) << 20;
+    QTest::newRow("TCP_KEEPINTVL") << int(IPPROTO_TCP) << int(TCP_KEEPINTVL) << 10;
+    QTest::newRow("TCP_KEEPCNT") << int(IPPROTO_TCP) << int(TCP_KEEPCNT) << 4;
+    QTest::newRow("TCP_USER_TIMEOUT") << int(IPPROTO_TCP) << int(TCP_USER_TIMEOUT) << 60000;
+}
+
+void TstDataset::conexaoComKeepalives() {
+    QFETCH(int, nivel);
+    QFETCH(int, opcao);
+    QFETCH(int, valor);
+    const QVariant handle = FConexao->Banco().driver()->handle();
+    QCOMPARE(QByteArray(handle.typeName()), QByteArray("pg_conn*"));
+    PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
+    const int socket = PQsocket(pg);
+    QVERIFY(socket >= 0);
+    int lido = -1;
+    socklen_t tamanho = sizeof(lido);
+    QCOMPARE(getsockopt(socket, nivel, opcao, &lido, &tamanho), 0);
+    QCOMPARE(lido, valor);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)
