@@ -18,7 +18,9 @@ QVariant TCampo::Le(const TObjetoDTO& objeto) const {
     case TTipoCampo::Texto:
         return QVariant(objeto.*MembroTexto);
     case TTipoCampo::DataHora: {
-        const QDateTime dh = TDateTimeParaDataHora(objeto.*MembroReal);
+        // In UTC, which has no daylight-saving gaps: the value stands for no zone, and a
+        // midnight that the machine's zone skips is still that day's midnight.
+        const QDateTime dh = TDateTimeParaDataHora(objeto.*MembroReal, Qt::UTC);
         return dh.isValid() ? QVariant(dh) : QVariant();
     }
     case TTipoCampo::Objeto:

@@ -16,21 +16,23 @@ QSize TamanhoReduzido(const QSize& tamanho) {
 }
 
 void RedimensionaImagem(QImage& imagem) {
-    if (imagem.isNull())
+    if (!imagem.isNull())
+        RedimensionaImagem(imagem, TamanhoReduzido(imagem.size()));
+}
+
+void RedimensionaImagem(QImage& imagem, const QSize& tamanho) {
+    if (imagem.isNull() || imagem.size() == tamanho)
         return;
-    const QSize novo = TamanhoReduzido(imagem.size());
-    if (novo == imagem.size())
-        return;
-    imagem = imagem.scaled(novo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    imagem = imagem.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 namespace {
 // Decodes a JPEG; when it is at least twice the final size, the decoder's own reduction
 // (1/2, 1/4 or 1/8, done on the compressed data) brings it near that size first, keeping each
 // side at or above its final value so the exact shrink that follows still has the detail.
-QImage leJpeg(const QString& caminho) {
+QImage leJpeg(const QString& caminho, QSize& original) {
     QImageReader leitor(caminho, "jpeg");
-    const QSize original = leitor.size();
+    original = leitor.size();
     const QSize final = TamanhoReduzido(original);
     if (original.isValid() && final != original) {
         int divisor = 1;
@@ -66,13 +68,20 @@ QImage lePng(const QString& caminho) {
 QImage CarregaImagem(const QString& caminho) {
     const QString extensao = QLatin1Char('.') + QFileInfo(caminho).suffix().toUpper();
     QImage imagem;
+    QSize original;
     if (extensao == QLatin1String(".JPG") || extensao == QLatin1String(".JPEG"))
-        imagem = leJpeg(caminho);
+        imagem = leJpeg(caminho, original);
     else if (extensao == QLatin1String(".PNG"))
         imagem = lePng(caminho);
     else if (extensao == QLatin1String(".BMP"))
         imagem = QImageReader(caminho, "bmp").read();
-    RedimensionaImagem(imagem);
+    if (imagem.isNull())
+        return imagem;
+    // The final size comes from the picture as stored: one decoded at a reduced scale has
+    // rounded sides and would give another.
+    if (!original.isValid())
+        original = imagem.size();
+    RedimensionaImagem(imagem, TamanhoReduzido(original));
     return imagem;
 }
 

@@ -13,8 +13,9 @@ constexpr int LadoMaximoImagem = 420;
 // other in proportion (integer division), never larger than it was.
 QSize TamanhoReduzido(const QSize& tamanho);
 
-// Shrinks the picture in place to TamanhoReduzido.
+// Shrinks the picture in place to TamanhoReduzido, or to `tamanho`.
 void RedimensionaImagem(QImage& imagem);
+void RedimensionaImagem(QImage& imagem, const QSize& tamanho);
 
 // The picture of a ".jpg"/".jpeg", ".png" or ".bmp" file (extension in any case), already
 // shrunk; PNG transparency is dropped without blending. A null image for any other extension

@@ -194,8 +194,8 @@ const TConsultaAlteracoes HistoricoPedido{
     "pv.valortotalprodutos, pv.valortotalpedido, pv.datapedido, ppv.quantidade, pv.idnuvem"};
 } // namespace
 
-TDM1::TDM1()
-    : ZConnection1(QStringLiteral("exportador.ZConnection1")),
+TDM1::TDM1(const QString& nomeConexao)
+    : ZConnection1(nomeConexao),
       TabEmitente(ZConnection1,
                   QStringLiteral("select codemitente, razaosocial, telefone, cnpjcpf, email, "
                                  "nomefantasia, responsavel, logradouro, numero, bairro from "

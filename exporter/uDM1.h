@@ -12,7 +12,8 @@ namespace exportador {
 // the rows changed after that version, -1 or less every row of the table.
 class TDM1 {
 public:
-    TDM1();
+    // `nomeConexao`: the connection's name among the process's (two modules need two names).
+    explicit TDM1(const QString& nomeConexao = QStringLiteral("exportador.ZConnection1"));
 
     TConexao ZConnection1;
     TDataset TabEmitente;

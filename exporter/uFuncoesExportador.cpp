@@ -7,7 +7,9 @@
 #include "uDM1.h"
 #include "uFuncoesUteis.h"
 
+#include <optional>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <utility>
 #include <vector>
@@ -111,6 +113,56 @@ const TCampo* campoPorChave(const TDescritor& descritor, const char* chave) {
 }
 
 const QString Vazio;
+
+// A local version below the service's (a back-office backup put back, for instance): the
+// table is skipped, so its changes stay unsent until the service's data are wiped. The
+// operator learns it from the log, once per table and run.
+void registraVersaoAtras(const char* procedimento, const char* coluna, int local, int servico) {
+    const QString tabela = QLatin1String(coluna).mid(int(qstrlen("versao_")));
+    GravaLogErro(Vazio, tabela, QLatin1String(procedimento),
+                 QStringLiteral("Tabela %1: versão local %2 abaixo da versão %3 do serviço; as "
+                                "alterações desta tabela não serão enviadas até que os dados da "
+                                "nuvem sejam apagados (Apagar Dados)")
+                     .arg(tabela)
+                     .arg(local)
+                     .arg(servico),
+                 false);
+}
+// Two exporters on one database (two computers, two accounts) would interleave their runs,
+// and one could save versions over tables the other has not sent. A session advisory lock,
+// released with the session if the program dies, lets one run or wipe go at a time.
+constexpr qint64 ChaveTravaExportacao = 0x566172656c6f4558; // "VareloEX"
+
+const QString MensagemOutraExportacao =
+    QStringLiteral("Outra exportação está em andamento neste banco de dados. Aguarde o término "
+                   "dela e tente novamente.");
+
+class TTravaExportacao {
+public:
+    // Throws EErro when the database cannot be asked.
+    explicit TTravaExportacao(TConexao& conexao) : FConexao(conexao) {
+        QSqlQuery q = ExecutaSql(FConexao, QStringLiteral("select pg_try_advisory_lock(:chave)"),
+                                 {{QStringLiteral("chave"), ChaveTravaExportacao}});
+        FObtida = ProximaLinha(q) && q.value(0).toBool();
+    }
+    ~TTravaExportacao() {
+        if (!FObtida)
+            return;
+        try {
+            ExecutaSql(FConexao, QStringLiteral("select pg_advisory_unlock(:chave)"),
+                       {{QStringLiteral("chave"), ChaveTravaExportacao}});
+        } catch (const EErro&) {
+            // A lost session took its lock with it.
+        }
+    }
+    TTravaExportacao(const TTravaExportacao&) = delete;
+    TTravaExportacao& operator=(const TTravaExportacao&) = delete;
+    bool Obtida() const { return FObtida; }
+
+private:
+    TConexao& FConexao;
+    bool FObtida = false;
+};
 } // namespace
 
 TExportador::TExportador(TDM1& dm, IVisaoExportador& visao, TClienteHttp http, QString pastaImagens)
@@ -140,6 +192,12 @@ void TExportador::CarregaDadosEmitente() {
 }
 
 void TExportador::ExportaTabelas() {
+    FDM.ZConnection1.ReconectaSePerdida();
+    const TTravaExportacao trava(FDM.ZConnection1);
+    if (!trava.Obtida()) {
+        GravaLogErro(Vazio, Vazio, QStringLiteral("ExportaTabelas"), MensagemOutraExportacao, true);
+        return;
+    }
     LimpaProgresso();
     FDM.QVersao.Close();
     FDM.QVersao.Open();
@@ -165,6 +223,18 @@ void TExportador::ExportaTabelas() {
 
 void TExportador::ApagarTabelas() {
     const QString nome = QStringLiteral("ApagarTabelas");
+    std::optional<TTravaExportacao> trava;
+    try {
+        FDM.ZConnection1.ReconectaSePerdida();
+        trava.emplace(FDM.ZConnection1);
+    } catch (const std::exception& e) {
+        GravaLogErro(Vazio, Vazio, nome, mensagemDe(e), false);
+        return;
+    }
+    if (!trava->Obtida()) {
+        GravaLogErro(Vazio, Vazio, nome, MensagemOutraExportacao, true);
+        return;
+    }
     LimpaProgresso();
     try {
         TRetornoPtr retorno = ApiApagaTabelas(FHttp, Token());
@@ -238,8 +308,11 @@ void TExportador::ExportaEmitente() {
     const int local = VersaoLocal("versao_emitente");
     if (!Versoes)
         throw EErro(QStringLiteral("Versões não carregadas"));
-    if (Versoes->Emitente >= local)
+    if (Versoes->Emitente >= local) {
+        if (Versoes->Emitente > local)
+            registraVersaoAtras("ExportaEmitente", "versao_emitente", local, Versoes->Emitente);
         return;
+    }
     CarregaDadosEmitente();
     const QString nome = QStringLiteral("ExportaEmitente");
     try {
@@ -353,8 +426,12 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
         if (!Versoes)
             throw EErro(QStringLiteral("Versões não carregadas"));
         local = VersaoLocal(membro.ColunaVersao);
-        if (Versoes.get()->*membro.CampoVersao >= local)
+        const int servico = Versoes.get()->*membro.CampoVersao;
+        if (servico >= local) {
+            if (servico > local)
+                registraVersaoAtras(membro.Nome, membro.ColunaVersao, local, servico);
             return;
+        }
     }
     try {
         TDataset& consulta = FDM.*membro.Consulta;

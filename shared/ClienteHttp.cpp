@@ -21,9 +21,21 @@ void iniciaCurl() {
     std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct TRecebido {
+    QByteArray Corpo;
+    qint64 Maximo = 0;
+    bool Excedeu = false;
+};
+
 size_t recebe(char* dados, size_t tamanho, size_t quantos, void* destino) {
-    static_cast<QByteArray*>(destino)->append(dados, qsizetype(tamanho * quantos));
-    return tamanho * quantos;
+    auto* r = static_cast<TRecebido*>(destino);
+    const size_t n = tamanho * quantos;
+    if (r->Corpo.size() + qint64(n) > r->Maximo) {
+        r->Excedeu = true;
+        return 0; // libcurl ends the transfer
+    }
+    r->Corpo.append(dados, qsizetype(n));
+    return n;
 }
 
 void adiciona(std::unique_ptr<curl_slist, TLiberaLista>& lista, const QByteArray& linha) {
@@ -66,11 +78,19 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     // An empty value removes the header libcurl would add on its own.
     adiciona(cabecalhos, temCorpo ? "Content-Type: application/json" : "Content-Type:");
     adiciona(cabecalhos, "Expect:");
-    if (!token.trimmed().isEmpty())
+    if (!token.trimmed().isEmpty()) {
+        // A line break would end the header and start another one of the sender's choosing.
+        if (token.contains(QLatin1Char('\r')) || token.contains(QLatin1Char('\n')) ||
+            token.contains(QChar(0)))
+            throw EErro(QStringLiteral("Cabeçalho Authorization com quebra de linha recusado; "
+                                       "nada foi enviado a %1")
+                            .arg(QString::fromUtf8(url)));
         adiciona(cabecalhos, "Authorization: " + token.toUtf8());
+    }
 
     char erro[CURL_ERROR_SIZE] = {};
-    QByteArray recebido;
+    TRecebido recebido;
+    recebido.Maximo = FTamanhoMaximo;
     const QByteArray certificado = FCertificado.toLocal8Bit();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -93,8 +113,21 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(FSegundosConexao));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(FSegundosParado));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(FSegundosTotal));
+    // An announced length over the limit ends the call before the body comes.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FTamanhoMaximo));
 
     const CURLcode r = curl_easy_perform(c);
+    if (recebido.Excedeu || r == CURLE_FILESIZE_EXCEEDED)
+        throw EErro(QStringLiteral("Resposta de %1 maior que o limite de %2 bytes")
+                        .arg(QString::fromUtf8(url))
+                        .arg(FTamanhoMaximo));
+    curl_off_t microssegundos = 0;
+    curl_easy_getinfo(c, CURLINFO_TOTAL_TIME_T, &microssegundos);
+    if (r == CURLE_OPERATION_TIMEDOUT && microssegundos >= curl_off_t(FSegundosTotal) * 1000000)
+        throw EErro(QStringLiteral("Tempo limite de %1 s excedido na comunicação com %2")
+                        .arg(FSegundosTotal)
+                        .arg(QString::fromUtf8(url)));
     if (r != CURLE_OK) {
         const QString motivo =
             erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(r));
@@ -104,5 +137,5 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    return {int(status), QString::fromUtf8(recebido)};
+    return {int(status), QString::fromUtf8(recebido.Corpo)};
 }

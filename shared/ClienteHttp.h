@@ -14,8 +14,16 @@ struct TRespostaHttp {
 // Blocking HTTP client of the cloud service (libcurl easy interface), one request per call and
 // no connection kept between calls. Only TLS 1.2 or newer, certificates always verified
 // against the system's authorities plus, when given, a PEM file of more. A dead server cannot
-// hold a call for ever: connecting gives up after 10 s, and a transfer that moves no byte for
-// 60 s is abandoned. A transport failure raises EErro with the address and libcurl's reason.
+// hold a call for ever: connecting gives up after 10 s, a transfer that moves no byte for
+// 60 s is abandoned, and no call lasts more than 10 minutes in all. An answer larger than
+// 256 MiB is abandoned too. A transport failure, or one of these limits, raises EErro with
+// the address and the reason.
+//
+// The total limit only has to stop a server that trickles bytes for ever: the largest request
+// (500 products with their pictures, some 25 MB) needs about 200 s on a 1 Mbit/s uplink, and
+// a limit it could reach would fail that table on every run. The size limit bounds the memory
+// a misbehaving server can take; a real answer (the list of waiting orders is the largest) is
+// far below it, and one refused would stop every import pass.
 class TClienteHttp {
 public:
     // `urlBase` is the service's address without "/api/ordix" (http or https).
@@ -34,10 +42,15 @@ public:
 
     // Limits in whole seconds; the defaults are 10 and 60. Tests shorten them.
     void DefineLimites(int segundosConexao, int segundosParado);
+    // The whole call, in seconds (default 600), and the answer's body, in bytes (256 MiB).
+    void DefineLimiteTotal(int segundos) { FSegundosTotal = segundos; }
+    void DefineTamanhoMaximoResposta(qint64 bytes) { FTamanhoMaximo = bytes; }
 
 private:
     QString FUrlBase;
     QString FCertificado;
     int FSegundosConexao = 10;
     int FSegundosParado = 60;
+    int FSegundosTotal = 600;
+    qint64 FTamanhoMaximo = qint64(256) * 1024 * 1024;
 };

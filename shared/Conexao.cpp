@@ -3,6 +3,7 @@
 #include "Erro.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 // A dead or unreachable server must not freeze the window for ever.
@@ -34,7 +35,14 @@ void TConexao::Connect() {
     db.setDatabaseName(Database);
     db.setUserName(User);
     db.setPassword(Password);
-    QString opcoes = QStringLiteral("connect_timeout=%1").arg(TempoLimiteConexao);
+    // A link that dies without a word (a cable, a sleeping router) is noticed within about a
+    // minute: TCP keepalives after 20 s of silence, then 4 probes 10 s apart; data sent and
+    // not acknowledged for 60 s ends the connection too. A slow query is not cut: the server
+    // answers the probes while it works.
+    QString opcoes = QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;"
+                                    "keepalives_interval=10;keepalives_count=4;"
+                                    "tcp_user_timeout=60000")
+                         .arg(TempoLimiteConexao);
     if (!FAplicacao.isEmpty())
         opcoes += QStringLiteral(";application_name=") + FAplicacao;
     db.setConnectOptions(opcoes);
@@ -42,6 +50,24 @@ void TConexao::Connect() {
         const QSqlError erro = db.lastError();
         throw EErro(erro.databaseText().isEmpty() ? erro.text() : erro.databaseText().trimmed());
     }
+    QSqlQuery fuso(db);
+    if (fuso.exec(QStringLiteral("select current_setting('TimeZone')")) && fuso.next()) {
+        const QTimeZone zona(fuso.value(0).toString().toUtf8());
+        // A zone Qt does not know by that name: the driver's own reading, local time.
+        FFuso = zona.isValid() ? zona : QTimeZone::systemTimeZone();
+    }
+}
+
+void TConexao::ReconectaSePerdida() {
+    {
+        QSqlDatabase db = Banco();
+        if (db.isOpen()) {
+            QSqlQuery teste(db);
+            if (teste.exec(QStringLiteral("select 1")))
+                return;
+        }
+    }
+    Connect();
 }
 
 void TConexao::Disconnect() {
@@ -50,6 +76,10 @@ void TConexao::Disconnect() {
         db.close();
 }
 
-bool TConexao::Connected() const { return QSqlDatabase::database(FNome, false).isOpen(); }
+bool TConexao::Connected() const {
+    return QSqlDatabase::database(FNome, false).isOpen();
+}
 
-QSqlDatabase TConexao::Banco() const { return QSqlDatabase::database(FNome, false); }
+QSqlDatabase TConexao::Banco() const {
+    return QSqlDatabase::database(FNome, false);
+}

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QTimeZone>
 
 // A PostgreSQL connection of the programs (the data modules' ZConnection1 and the connection
 // module's DBPostgres). Never prompts for anything; the values come from arquivo.ini. Text
@@ -22,11 +23,19 @@ public:
     // Opens the connection with the values above; throws EErro with the server's text.
     void Connect();
     void Disconnect();
+    // A session the server ended (a restart, an administrator) leaves the driver believing it
+    // is open: asks the server and connects again when it does not answer; throws EErro with
+    // the server's text when that fails too.
+    void ReconectaSePerdida();
     bool Connected() const;
     QSqlDatabase Banco() const;
     const QString& NomeConexao() const { return FNome; }
+    // The session's time zone as the server named it at Connect (the programs never change
+    // it): the zone a timestamptz is shown in.
+    QTimeZone FusoHorario() const { return FFuso; }
 
 private:
     QString FNome;
     QString FAplicacao;
+    QTimeZone FFuso = QTimeZone::utc();
 };

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 #include "Erro.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,7 +12,12 @@
 namespace {
 QString textoErro(const QSqlError& erro) {
     const QString banco = erro.databaseText().trimmed();
-    return banco.isEmpty() ? erro.text() : banco;
+    if (!banco.isEmpty())
+        return banco;
+    const QString texto = erro.text().trimmed();
+    return texto.isEmpty() ? QStringLiteral("Erro no banco de dados sem descrição (a conexão "
+                                            "pode ter sido perdida)")
+                           : texto;
 }
 
 // The statement without its own WHERE condition (a trailing "where ..." at the top level).
@@ -35,6 +41,22 @@ QString semCondicao(const QString& sql) {
     return ultima < 0 ? sql : sql.left(ultima).trimmed();
 }
 
+// PostgreSQL's type ids of timestamp and timestamp with time zone.
+constexpr int OidTimestamp = 1114;
+constexpr int OidTimestampTz = 1184;
+
+// A date-time goes to the server as its wall-clock text: the server takes it as it stands
+// (in the session's zone for a timestamptz), whatever the machine's zone.
+QVariant valorParaServidor(const QVariant& valor) {
+    if (valor.typeId() != QMetaType::QDateTime || valor.isNull())
+        return valor;
+    const QDateTime dh = valor.toDateTime();
+    if (!dh.isValid())
+        return valor;
+    return dh.date().toString(Qt::ISODate) + QLatin1Char(' ') +
+           dh.time().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
 void preparaEExecuta(QSqlQuery& query, const QString& sql, const QVariantMap& parametros) {
     query.setForwardOnly(true);
     if (parametros.isEmpty()) {
@@ -45,7 +67,7 @@ void preparaEExecuta(QSqlQuery& query, const QString& sql, const QVariantMap& pa
     if (!query.prepare(sql))
         throw EErro(textoErro(query.lastError()));
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        query.bindValue(QLatin1Char(':') + it.key(), valorParaServidor(it.value()));
     if (!query.exec())
         throw EErro(textoErro(query.lastError()));
 }
@@ -111,14 +133,31 @@ void TDataset::Refresh() {
 void TDataset::Next() {
     if (editando())
         Post();
-    FTemLinha = FAtivo && FQuery.next();
+    FTemLinha = FAtivo && ProximaLinha(FQuery);
     if (FTemLinha) {
         FRegistro = FQuery.record();
+        paraRelogioDeParede(FRegistro);
         ++FLinhasLidas;
     } else {
         FRegistro.clearValues();
     }
     avisa({});
+}
+
+void TDataset::paraRelogioDeParede(QSqlRecord& registro) const {
+    for (int i = 0; i < registro.count(); ++i) {
+        const int tipo = registro.field(i).typeID();
+        if (tipo != OidTimestamp && tipo != OidTimestampTz)
+            continue;
+        QDateTime valor = registro.value(i).toDateTime();
+        if (!valor.isValid())
+            continue;
+        // The driver turns a timestamptz into the machine's local time; the value the
+        // server gave is its time in the session's zone.
+        if (tipo == OidTimestampTz)
+            valor = valor.toTimeZone(FConexao.FusoHorario());
+        registro.setValue(i, QDateTime(valor.date(), valor.time(), Qt::UTC));
+    }
 }
 
 QVariant TDataset::FieldByName(const QString& coluna) const {
@@ -169,7 +208,7 @@ void TDataset::carregaCatalogo() {
             " order by a.attnum"),
         p);
     QList<TColuna> catalogo;
-    while (colunas.next()) {
+    while (ProximaLinha(colunas)) {
         TColuna c;
         c.Nome = colunas.value(0).toString();
         c.Tipo = colunas.value(1).toString();
@@ -187,7 +226,7 @@ void TDataset::carregaCatalogo() {
                            " on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
                            " where i.indrelid = to_regclass(:tabela) and i.indisprimary"),
             p);
-        if (pk.next())
+        if (ProximaLinha(pk))
             chave = pk.value(0).toString();
     }
     FTabela = tabela;
@@ -259,7 +298,7 @@ void TDataset::Insert() {
     if (!expressoes.isEmpty()) {
         QSqlQuery padroes =
             ExecutaSql(FConexao, QStringLiteral("select ") + expressoes.join(QStringLiteral(", ")));
-        if (padroes.next())
+        if (ProximaLinha(padroes))
             for (int i = 0; i < posicoes.size(); ++i)
                 FRegistro.setValue(posicoes[i], padroes.value(i));
     }
@@ -293,8 +332,8 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
         v = QVariant(tipo);
     } else if (tipo.id() == QMetaType::QString) {
         QString texto = v.toString();
-        if (c && c->Tamanho > 0 && texto.size() > c->Tamanho)
-            texto.truncate(c->Tamanho);
+        if (c && c->Tamanho > 0)
+            texto = CortaEmCaracteres(texto, c->Tamanho);
         v = texto;
     } else if (v.metaType() != tipo) {
         QVariant convertido = v;
@@ -411,7 +450,7 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     }
     QSqlQuery& q = FGravacao;
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        q.bindValue(QLatin1Char(':') + it.key(), valorParaServidor(it.value()));
     if (!q.exec())
         throw EErro(textoErro(q.lastError()));
     if (!q.next())
@@ -445,6 +484,24 @@ std::shared_ptr<TDataset::TAviso> TDataset::Observa(TAviso aviso) {
     auto token = std::make_shared<TAviso>(std::move(aviso));
     FAvisos.push_back(token);
     return token;
+}
+
+bool ProximaLinha(QSqlQuery& query) {
+    if (query.next())
+        return true;
+    // The driver streams results: an error while fetching also ends in false.
+    if (query.lastError().type() != QSqlError::NoError)
+        throw EErro(textoErro(query.lastError()));
+    return false;
+}
+
+QString CortaEmCaracteres(const QString& texto, int caracteres) {
+    qsizetype i = 0;
+    for (int n = 0; n < caracteres && i < texto.size(); ++n)
+        i += (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+                 ? 2
+                 : 1;
+    return i < texto.size() ? texto.left(i) : texto;
 }
 
 QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& parametros) {

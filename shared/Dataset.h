@@ -29,7 +29,11 @@ enum class TEstadoDataset { Inativo, Navegando, Inserindo, Editando };
 
 // A query of a data module: a stored statement, an optional condition that replaces the
 // statement's own (values always bound, never pasted into the text), and the current row.
-// Rows are read forward only, so an open dataset holds one row at a time.
+// Rows are read forward only, so an open dataset holds one row at a time; an error while
+// they are fetched raises EErro like any other database error. Date-times come as their
+// wall-clock value (a QDateTime in Qt::UTC that stands for no zone): a timestamp as stored,
+// a timestamptz as the server shows it in the session's zone, whatever the machine's zone;
+// and they are written back as wall-clock text.
 //
 // The current row can also be edited and written back to the statement's table (the first
 // table after FROM unless SetTabelaAtualizacao names another; the key is its primary key):
@@ -100,6 +104,7 @@ private:
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void avisa(const QString& coluna);
+    void paraRelogioDeParede(QSqlRecord& registro) const;
     bool editando() const {
         return FEstado == TEstadoDataset::Inserindo || FEstado == TEstadoDataset::Editando;
     }
@@ -131,3 +136,12 @@ private:
 
 // Runs one statement on the connection with bound values; throws EErro on failure.
 QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& parametros = {});
+
+// QSqlQuery::next() that raises EErro when the fetch failed instead of ending the rows: the
+// driver streams forward-only results, so a read can fail part-way (a statement time-out, a
+// dropped connection).
+bool ProximaLinha(QSqlQuery& query);
+
+// The text's first `caracteres` characters (code points: a pair of surrogates is one, never
+// split), as a column of that width counts them.
+QString CortaEmCaracteres(const QString& texto, int caracteres);

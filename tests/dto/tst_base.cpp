@@ -65,11 +65,11 @@ void TstBase::copiaGenericaPorNome() {
     QCOMPARE(copiados, 30);
     QCOMPARE(destino.AsJsonUtf8(), origem.AsJsonUtf8());
 
-    // Dates travel as QDateTime.
+    // Dates travel as QDateTime, in UTC: a value that stands for no zone.
     TProduto a;
     a.DataUltimoPedido = EncodeDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 5));
     const TCampo* data = a.Descritor().Campo(u"DataUltimoPedido");
-    QCOMPARE(data->Le(a).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 5)));
+    QCOMPARE(data->Le(a).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 5), Qt::UTC));
     TProduto b;
     QVERIFY(data->Grava(b, data->Le(a)));
     QCOMPARE(b.DataUltimoPedido, a.DataUltimoPedido);

@@ -1,8 +1,10 @@
 // The exporter's data module on real data: the version query, the configuration query and the
 // change-log queries (deletions, repeated changes, the whole table, the extra conditions).
 #include "BancoTeste.h"
+#include "Dto.HistoricoPedido.h"
 #include "uDM1.h"
 
+#include <ctime>
 #include <QtTest>
 
 using exportador::TDM1;
@@ -156,6 +158,81 @@ private Q_SLOTS:
         exportador::AbreAlteracoes(FDM->QHistoricoPedido, 0);
         QCOMPARE(FDM->QHistoricoPedido.FieldByName("idnuvem").toInt(), 77);
         QCOMPARE(FDM->QHistoricoPedido.FieldByName("valorunitario").toDouble(), 10.0);
+    }
+
+    // The order's date reaches the history record as the day it is, whatever the machine's
+    // time zone (TZ) and the server's (its timezone setting): the value read is the wall-clock
+    // time the server gives, never shifted into the machine's zone.
+    void historicoNaHoraDoServidor_data() {
+        QTest::addColumn<QByteArray>("tzMaquina");
+        QTest::addColumn<QString>("tzServidor");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("máquina UTC, servidor Tóquio")
+            << QByteArray("UTC") << "Asia/Tokyo" << QDate(2018, 11, 4);
+        QTest::newRow("máquina São Paulo, servidor UTC")
+            << QByteArray("America/Sao_Paulo") << "UTC" << QDate(2018, 11, 4);
+        QTest::newRow("máquina Tóquio, servidor São Paulo")
+            << QByteArray("Asia/Tokyo") << "America/Sao_Paulo" << QDate(2018, 11, 5);
+        QTest::newRow("máquina São Paulo, servidor Los Angeles, 1993")
+            << QByteArray("America/Sao_Paulo") << "America/Los_Angeles" << QDate(1993, 10, 17);
+        QTest::newRow("ambos São Paulo, meia-noite que não existe")
+            << QByteArray("America/Sao_Paulo") << "America/Sao_Paulo" << QDate(2018, 11, 4);
+    }
+    void historicoNaHoraDoServidor() {
+        QFETCH(QByteArray, tzMaquina);
+        QFETCH(QString, tzServidor);
+        QFETCH(QDate, data);
+        const QByteArray tzOriginal = qgetenv("TZ");
+        auto fuso = [](const QByteArray& tz) {
+            if (tz.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", tz);
+            tzset();
+        };
+        fuso(tzMaquina);
+        const auto volta = qScopeGuard([&] {
+            fuso(tzOriginal);
+            sql(QStringLiteral("alter database %1 reset timezone").arg(FBanco));
+            FDM->ZConnection1.Connect();
+        });
+        sql(QStringLiteral(
+                "truncate produtopedidovenda, offline_produtopedidovenda;"
+                "delete from pedidovenda where codpedidovenda = 801;"
+                "insert into produto (codproduto, descricao) values (802, 'P') on conflict do "
+                "nothing;"
+                "insert into cliente (codcliente, razaosocialnome) values (803, 'C') on conflict "
+                "do nothing;"
+                "insert into pedidovenda (codpedidovenda, codcliente, datapedido) values "
+                "(801, 803, '%1');"
+                "insert into produtopedidovenda (codprodutopedidovenda, codpedidovenda, "
+                "codproduto, quantidade, valorunitario) values (804, 801, 802, 1, 1)")
+                .arg(data.toString(Qt::ISODate)));
+        // The server's setting, as a new session finds it.
+        sql(QStringLiteral("alter database %1 set timezone to '%2'").arg(FBanco, tzServidor));
+        FDM->ZConnection1.Connect();
+        // The server's own text of the same value in the same session.
+        QSqlQuery texto = ExecutaSql(
+            FDM->ZConnection1,
+            QStringLiteral("select to_char(COALESCE(datapedido, now()), "
+                           "'YYYY-MM-DD\"T\"HH24:MI:SS') from pedidovenda where codpedidovenda "
+                           "= 801"));
+        QVERIFY(texto.next());
+        const QDateTime servidor =
+            QDateTime::fromString(texto.value(0).toString() + QLatin1Char('Z'), Qt::ISODate);
+
+        exportador::AbreAlteracoes(FDM->QHistoricoPedido, 0);
+        QVERIFY(!FDM->QHistoricoPedido.Eof());
+        const QDateTime lido = FDM->QHistoricoPedido.FieldByName("datapedido").toDateTime();
+        QCOMPARE(lido.date(), data);
+        QCOMPARE(lido.date(), servidor.date());
+        QCOMPARE(lido.time(), servidor.time());
+        THistoricoPedido registro;
+        QVERIFY(registro.Descritor()
+                    .Campo(u"Datapedido")
+                    ->Grava(registro, FDM->QHistoricoPedido.FieldByName("datapedido")));
+        QCOMPARE(TextoDataHora(registro.Datapedido),
+                 servidor.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ")).toLatin1());
     }
 
     // Tax links: only those of CST/CSOSN 201, never a deleted one.

@@ -11,9 +11,11 @@
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
 
+#include <functional>
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,7 +35,12 @@ public:
         Visivel = Visivel || mostra;
         ++Chamadas;
     }
-    void ProcessaMensagens() override { ++Mensagens; }
+    void ProcessaMensagens() override {
+        ++Mensagens;
+        if (AoProcessar)
+            AoProcessar();
+    }
+    std::function<void()> AoProcessar; // runs while the work lets messages through
 
     QString Rotulo1, Rotulo2;
     int Posicao = -1, Maximo = -1, Chamadas = 0, Mensagens = 0;
@@ -254,6 +261,154 @@ private Q_SLOTS:
         QCOMPARE(lotes("/atualizamarca").size(), 1);
         FExp->ExportaVersoes();
         QCOMPARE(versaoNoServico().value("marca").toInt(), 50);
+    }
+
+    // A local version below the service's (a back-office backup put back): the table is still
+    // skipped, and each run writes one log entry naming it and both versions, without alert.
+    void versaoLocalAbaixoDoServico() {
+        sql("update marca set marcadescricao = marcadescricao || '!'");
+        const int localMarca = versao("offline_marca");
+        const int localCliente = versao("offline_cliente");
+        inicia();
+        FExp->Versoes->Marca = localMarca + 1000;
+        FExp->Versoes->Cliente = localCliente + 2000;
+        FExp->ExportaVersoes();
+        QFile log(CaminhoArquivoLog());
+        log.remove();
+        const QString marca =
+            QStringLiteral("Tabela marca: versão local %1 abaixo da versão %2 do serviço")
+                .arg(localMarca)
+                .arg(localMarca + 1000);
+        const QString cliente =
+            QStringLiteral("Tabela cliente: versão local %1 abaixo da versão %2 do serviço")
+                .arg(localCliente)
+                .arg(localCliente + 2000);
+        for (int execucao = 1; execucao <= 2; ++execucao) {
+            FExp->ExportaTabelas();
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QString texto = QString::fromUtf8(log.readAll());
+            log.close();
+            QVERIFY2(texto.count(marca) == execucao, qPrintable(texto));
+            QCOMPARE(texto.count(cliente), execucao);
+            QCOMPARE(texto.count(QStringLiteral("abaixo da versão")), 2 * execucao);
+        }
+        QVERIFY(FServico.Requisicoes(0, "/atualizamarca").isEmpty());
+        QVERIFY(FServico.Requisicoes(0, "/atualizacliente").isEmpty());
+        QVERIFY(FAlertas->Alertas.isEmpty());
+        QCOMPARE(versaoNoServico().value("marca").toInt(), localMarca + 1000);
+    }
+
+    // The database session dies while the clients are being read (the back office restarted,
+    // an administrator ended it): the run ends in an error with no version saved, and the next
+    // run connects again and sends every row. The rows are many and wide, so that most of the
+    // result is still on the server when its session is ended.
+    void leituraInterrompida() {
+        const int total = 20000;
+        sql(QStringLiteral("truncate cliente cascade; truncate offline_cliente;"
+                           "insert into cliente (codcliente, razaosocialnome, email) select g, "
+                           "'C' || g, repeat('e', 1000) from generate_series(1, %1) g")
+                .arg(total));
+        FExp->CarregaDadosEmitente();
+        QSqlQuery pid = ExecutaSql(FDM->ZConnection1, QStringLiteral("select pg_backend_pid()"));
+        QVERIFY(pid.next());
+        const int sessao = pid.value(0).toInt();
+        bool encerrada = false;
+        FVisao.AoProcessar = [&] {
+            if (encerrada || FVisao.Rotulo1 != QLatin1String("Exportando Clientes"))
+                return;
+            encerrada = true;
+            QCOMPARE(
+                ConsultaTeste(FBanco, QStringLiteral("select pg_terminate_backend(%1)").arg(sessao))
+                    .toBool(),
+                true);
+        };
+        QFile log(CaminhoArquivoLog());
+        log.remove();
+        QString erro;
+        try {
+            FExp->ExportaTabelas();
+        } catch (const EErro& e) {
+            erro = e.Mensagem();
+        }
+        FVisao.AoProcessar = nullptr;
+        // The clients' read failed, not a later table on a dead connection.
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(log.readAll());
+        log.close();
+        QVERIFY2(texto.contains(QStringLiteral("ExportaCliente")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("ExportaGrupo")), qPrintable(texto));
+        QVERIFY2(encerrada, qPrintable(erro));
+        QVERIFY2(!erro.isEmpty(), "a leitura interrompida terminou sem erro");
+        QCOMPARE(FAlertas->Textos().value(0), erro);
+        QVERIFY(FServico.Requisicoes(0, "/salvaversao").isEmpty());
+        QCOMPARE(versaoNoServico().value("cliente").toInt(), -1);
+        int enviados = 0;
+        for (const QJsonArray& lote : lotes("/atualizacliente"))
+            enviados += lote.size();
+        QVERIFY(enviados < total);
+
+        FAlertas->Limpa();
+        FExp->ExportaTabelas();
+        QCOMPARE(FVisao.Rotulo1, QStringLiteral("Exportação Finalizada"));
+        QVERIFY(FAlertas->Alertas.isEmpty());
+        QCOMPARE(FServico
+                     .AdminJson(QStringLiteral("/dev/registros?emitente=") +
+                                QUrl::toPercentEncoding(FCnpj))
+                     .object()
+                     .value("cliente")
+                     .toInt(),
+                 total);
+        QCOMPARE(versaoNoServico().value("cliente").toInt(), versao("offline_cliente"));
+        // The clients the tests after this one find.
+        sql("truncate cliente cascade; truncate offline_cliente;"
+            "insert into cliente (codcliente, razaosocialnome) select g, 'C' || g from "
+            "generate_series(1, 1000) g");
+    }
+
+    // Two exporters on one database (two computers): while one runs, the other refuses a run
+    // and a wipe with an alert and sends nothing; once the run ended, or failed, it may go.
+    void duasExportacoesNoMesmoBanco() {
+        const TServidorTeste s = TServidorTeste::DoAmbiente();
+        TDM1 dm(QStringLiteral("tst_exportacao.outro"));
+        dm.ZConnection1.Server = s.Host;
+        dm.ZConnection1.Port = s.Porta;
+        dm.ZConnection1.User = s.Usuario;
+        dm.ZConnection1.Password = s.Senha;
+        dm.ZConnection1.Database = FBanco;
+        dm.ZConnection1.Connect();
+        TVisaoGravadora visao;
+        TExportador outro(dm, visao, FServico.Cliente(), FPasta.filePath("fotos"));
+        outro.CarregaDadosEmitente();
+
+        const QString recusa =
+            QStringLiteral("Outra exportação está em andamento neste banco de dados. Aguarde o "
+                           "término dela e tente novamente.");
+        bool durante = false;
+        FVisao.AoProcessar = [&] {
+            if (durante)
+                return;
+            durante = true;
+            const qint64 n = FServico.Requisicoes().size();
+            QVERIFY_THROWS_NO_EXCEPTION(outro.ExportaTabelas());
+            QVERIFY_THROWS_NO_EXCEPTION(outro.ApagarTabelas());
+            QCOMPARE(FServico.Requisicoes().size(), n);
+        };
+        FExp->ExportaTabelas();
+        FVisao.AoProcessar = nullptr;
+        QVERIFY(durante);
+        QCOMPARE(FAlertas->Textos(), (QStringList{recusa, recusa}));
+        QVERIFY(!visao.Visivel);
+
+        // Ended: the other runs.
+        FAlertas->Limpa();
+        outro.ExportaTabelas();
+        QCOMPARE(visao.Rotulo1, QStringLiteral("Exportação Finalizada"));
+        // Failed: the other may still run afterwards.
+        falha("/versaotabelas", 500, 3, "fora");
+        QVERIFY_THROWS_EXCEPTION(EErro, FExp->ExportaTabelas());
+        outro.ApagarTabelas();
+        QCOMPARE(visao.Rotulo1, QStringLiteral("Tabelas Apagadas"));
+        QVERIFY(FAlertas->Alertas.isEmpty());
     }
 
     // The emitter refused: two alerts, no error, its version not raised; then accepted.

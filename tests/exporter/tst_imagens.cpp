@@ -59,6 +59,11 @@ private Q_SLOTS:
                                        << "JPEG" << QSize(2000, 1500) << QSize(420, 315);
         QTest::newRow("100x50 bmp") << "h.bmp"
                                     << "BMP" << QSize(100, 50) << QSize(100, 50);
+        // Decoded at half scale (640 x 427), the final size still comes from the original.
+        QTest::newRow("1280x853 jpg") << "i.jpg"
+                                      << "JPEG" << QSize(1280, 853) << QSize(420, 279);
+        QTest::newRow("853x1280 jpg") << "j.jpg"
+                                      << "JPEG" << QSize(853, 1280) << QSize(279, 420);
     }
     void tamanhos() {
         QFETCH(QString, nome);

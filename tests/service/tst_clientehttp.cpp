@@ -145,6 +145,58 @@ private slots:
         }
     }
 
+    // A slow answer ends at the total time limit, a big one at the size limit, each with its
+    // own error; a header value that could start another header is never sent.
+    void limitesDaChamada_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("tempo total") << "tempo"
+                                     << "Tempo limite de 1 s excedido";
+        QTest::newRow("resposta grande") << "tamanho"
+                                         << "maior que o limite de 500 bytes";
+        QTest::newRow("CR LF no cabeçalho") << "crlf"
+                                            << "quebra de linha";
+        QTest::newRow("LF no cabeçalho") << "lf"
+                                         << "quebra de linha";
+    }
+    void limitesDaChamada() {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        TClienteHttp cliente = FHttps.Cliente();
+        QString token = QStringLiteral("1");
+        if (caso == QLatin1String("tempo")) {
+            // Well inside the stall limit: only the total limit can end it.
+            cliente.DefineLimiteTotal(1);
+            FHttps.ProgramaFalha(
+                {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", 4000}});
+        } else if (caso == QLatin1String("tamanho")) {
+            cliente.DefineTamanhoMaximoResposta(500);
+            FHttps.ProgramaFalha({{"caminho", "/getpedidos"},
+                                  {"tipo", "texto"},
+                                  {"corpo", QString(501, QLatin1Char('x'))}});
+        } else if (caso == QLatin1String("crlf")) {
+            token = QStringLiteral("1\r\nX-Injetado: sim");
+        } else {
+            token = QStringLiteral("1\nX-Injetado: sim");
+        }
+        const int antes = FHttps.Requisicoes().size();
+        try {
+            const TRespostaHttp r = cliente.Post(QStringLiteral("/getpedidos"), token, "{}");
+            QFAIL(qPrintable(QStringLiteral("respondeu %1").arg(r.StatusCode)));
+        } catch (const EErro& e) {
+            QVERIFY2(e.Mensagem().contains(mensagem), qPrintable(e.Mensagem()));
+        }
+        if (caso == QLatin1String("crlf") || caso == QLatin1String("lf"))
+            QCOMPARE(FHttps.Requisicoes().size(), antes); // nothing went out
+        // Exactly at the limit is still an answer.
+        if (caso == QLatin1String("tamanho")) {
+            FHttps.ProgramaFalha({{"caminho", "/getpedidos"},
+                                  {"tipo", "texto"},
+                                  {"corpo", QString(500, QLatin1Char('y'))}});
+            QCOMPARE(cliente.Post(QStringLiteral("/getpedidos"), "1", "{}").Mensagem.size(), 500);
+        }
+    }
+
     // The same client recovers at the next call: nothing of a failed exchange is kept.
     void depoisDeUmaFalhaAProximaChamadaFunciona() {
         FHttps.ProgramaFalha({{"caminho", "/getpedidos"}, {"tipo", "fechar"}});

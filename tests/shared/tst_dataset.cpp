@@ -9,9 +9,14 @@
 #include "Dataset.h"
 #include "Erro.h"
 
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <QDate>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
+#include <sys/socket.h>
 
 namespace {
 const QString Banco = QStringLiteral("tst_dataset");
@@ -42,6 +47,12 @@ private slots:
     void alteracaoGravaSoOQueMudouPelaChave();
     void alteracaoDeLinhaQueSumiuFalha();
     void avisosDasMudancas();
+    void erroDuranteALeituraLevanta_data();
+    void erroDuranteALeituraLevanta();
+    void textoCortadoEmCaracteres_data();
+    void textoCortadoEmCaracteres();
+    void conexaoComKeepalives_data();
+    void conexaoComKeepalives();
 
 private:
     TConexao* FConexao = nullptr;
@@ -248,6 +259,100 @@ void TstDataset::avisosDasMudancas() {
     token.reset();
     tab.Close();
     QCOMPARE(avisos.size(), 4);
+}
+
+// The driver streams a forward-only result: an error that arrives while rows are fetched must
+// be raised, never taken for the end of the rows.
+void TstDataset::erroDuranteALeituraLevanta_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("parametros");
+    QTest::newRow("sem valores ligados")
+        << QStringLiteral("select g, 1/(g-3) from generate_series(1,5) g") << QVariantMap();
+    QTest::newRow("com valores ligados")
+        << QStringLiteral("select g, 1/(g-:tres) from generate_series(1,:cinco) g")
+        << QVariantMap{{QStringLiteral("tres"), 3}, {QStringLiteral("cinco"), 5}};
+}
+
+void TstDataset::erroDuranteALeituraLevanta() {
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, parametros);
+    TDataset q(*FConexao, sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.SetParametro(it.key(), it.value());
+    QList<int> lidas;
+    QString erro;
+    try {
+        for (q.Open(); !q.Eof(); q.Next())
+            lidas.append(q.FieldByName(QStringLiteral("g")).toInt());
+    } catch (const EErro& e) {
+        erro = e.Mensagem();
+    }
+    QVERIFY2(erro.contains(QStringLiteral("division by zero")), qPrintable(erro));
+    // Whatever the driver delivered before the failing row, never the rows after it.
+    QVERIFY(lidas.size() <= 2);
+    // The connection is still usable afterwards.
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select 42")).toInt(), 42);
+}
+
+// A column's width counts characters (code points), as the server does: a character outside
+// the basic plane is one character, and a cut never splits it.
+void TstDataset::textoCortadoEmCaracteres_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units, one character
+    const QString nota = QStringLiteral("\U0001D11E");
+    QTest::newRow("18 emojis cabem") << emoji.repeated(18) << emoji.repeated(18);
+    QTest::newRow("20 emojis: 18") << emoji.repeated(20) << emoji.repeated(18);
+    QTest::newRow("corte no meio do par")
+        << QStringLiteral("12345678901234567") + nota + QStringLiteral("x")
+        << QStringLiteral("12345678901234567") + nota;
+    QTest::newRow("acentos") << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôàü!")
+                             << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôà");
+}
+
+void TstDataset::textoCortadoEmCaracteres() {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    TDataset tab(*FConexao, SqlCliente);
+    tab.SetParametro(QStringLiteral("codcliente"), -1);
+    tab.Open();
+    tab.Insert();
+    tab.SetCampo(QStringLiteral("cnpjcpf"), texto); // character varying(18)
+    QCOMPARE(tab.AsString(QStringLiteral("cnpjcpf")), esperado);
+    tab.Post();
+    const QVariantMap p{{QStringLiteral("c"), tab.FieldByName(QStringLiteral("codcliente"))}};
+    QCOMPARE(
+        consulta(*FConexao, QStringLiteral("select cnpjcpf from cliente where codcliente = :c"), p)
+            .toString(),
+        esperado);
+}
+
+// A dead link must fail within about a minute: the socket the connection really uses carries
+// TCP keepalives and a limit on unacknowledged data.
+void TstDataset::conexaoComKeepalives_data() {
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<int>("opcao");
+    QTest::addColumn<int>("valor");
+    QTest::newRow("SO_KEEPALIVE") << int(SOL_SOCKET) << int(SO_KEEPALIVE) << 1;
+    QTest::newRow("TCP_KEEPIDLE") << int(IPPROTO_TCP) << int(TCP_KEEPIDLE) << 20;
+    QTest::newRow("TCP_KEEPINTVL") << int(IPPROTO_TCP) << int(TCP_KEEPINTVL) << 10;
+    QTest::newRow("TCP_KEEPCNT") << int(IPPROTO_TCP) << int(TCP_KEEPCNT) << 4;
+    QTest::newRow("TCP_USER_TIMEOUT") << int(IPPROTO_TCP) << int(TCP_USER_TIMEOUT) << 60000;
+}
+
+void TstDataset::conexaoComKeepalives() {
+    QFETCH(int, nivel);
+    QFETCH(int, opcao);
+    QFETCH(int, valor);
+    const QVariant handle = FConexao->Banco().driver()->handle();
+    QCOMPARE(QByteArray(handle.typeName()), QByteArray("pg_conn*"));
+    PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
+    const int socket = PQsocket(pg);
+    QVERIFY(socket >= 0);
+    int lido = -1;
+    socklen_t tamanho = sizeof(lido);
+    QCOMPARE(getsockopt(socket, nivel, opcao, &lido, &tamanho), 0);
+    QCOMPARE(lido, valor);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)
