@@ -13,6 +13,12 @@ QString MensagemErroServidor(int status, const QString& corpo) {
     return QStringLiteral("O servidor respondeu com o status %1: %2").arg(status).arg(corpo);
 }
 
+QString MensagemRespostaInvalida(const QString& corpo) {
+    // A proxy's error page can be long; its start says enough.
+    return QStringLiteral("Resposta inválida do servidor (status 200 sem JSON): %1")
+        .arg(corpo.left(200));
+}
+
 QString CorpoCnpj(const QString& token) {
     // A quote or backslash in the stored document must not break the body or add members.
     QByteArray texto = QJsonDocument(QJsonArray{token}).toJson(QJsonDocument::Compact);
@@ -28,16 +34,31 @@ TRetornoPtr RespostaParaRetorno(const TRespostaHttp& resposta) {
     return retorno;
 }
 
+// The service acknowledges what it stored with a JSON receipt. A 200 without one (a proxy's
+// page, an answer cut short) does not prove the data arrived: taking it as sent would let the
+// run save a version past rows the service never got.
+bool RespostaValida(const TRespostaHttp& resposta) {
+    QJsonParseError erro;
+    QJsonDocument::fromJson(resposta.Mensagem.toUtf8(), &erro);
+    return erro.error == QJsonParseError::NoError;
+}
+
 // The steps every call shares: one POST per attempt until a status of 200 or the third
-// attempt. `erroNoServidor` raises a server error status of the third attempt.
+// attempt. `erroNoServidor` raises a server error status of the third attempt; `exigeRecibo`
+// counts a 200 without a JSON body as a failed attempt, and raises it on the third.
 TRetornoPtr Envia(const TClienteHttp& http, const QString& caminho, const QString& token,
-                  const QString& corpo, int tentativa, bool erroNoServidor = true) {
+                  const QString& corpo, int tentativa, bool erroNoServidor = true,
+                  bool exigeRecibo = true) {
     const QString corpoEnviado = corpo.trimmed().isEmpty() ? QString() : corpo;
     for (;; ++tentativa) {
         const TRespostaHttp resposta = http.Post(caminho, token, corpoEnviado);
         if (erroNoServidor && tentativa >= 3 && resposta.StatusCode >= 500)
             throw EErro(MensagemErroServidor(resposta.StatusCode, resposta.Mensagem));
-        if (resposta.StatusCode == 200 || tentativa >= 3)
+        const bool recusada = resposta.StatusCode != 200;
+        const bool semRecibo = !recusada && exigeRecibo && !RespostaValida(resposta);
+        if (semRecibo && tentativa >= 3)
+            throw EErro(MensagemRespostaInvalida(resposta.Mensagem));
+        if ((!recusada && !semRecibo) || tentativa >= 3)
             return RespostaParaRetorno(resposta);
     }
 }
@@ -122,8 +143,9 @@ TRetornoPtr ApiVersaoTabelas(const TClienteHttp& http, const QString& token,
                              std::unique_ptr<TVersao>& versao, int tentativa) {
     versao.reset();
     try {
+        // Its own reading rules judge the body: a version object of zeros only sends more.
         TRetornoPtr retorno = Envia(http, QStringLiteral("/versaotabelas"), token, CorpoCnpj(token),
-                                    tentativa, false);
+                                    tentativa, false, false);
         if (retorno->StatusCode == 200) {
             auto lida = std::make_unique<TVersao>();
             lida->SetAsJson(retorno->Mensagem);

@@ -32,6 +32,8 @@ using TRetornoPtr = std::unique_ptr<TRetorno>;
 
 // The raised error of a server status on the last attempt.
 QString MensagemErroServidor(int status, const QString& corpo);
+// A status 200 whose body is no JSON, on every attempt: the service's receipt never came.
+QString MensagemRespostaInvalida(const QString& corpo);
 // The error that replaces every failure of ApiVersaoTabelas.
 extern const QString MensagemSemConexao;
 

@@ -110,6 +110,37 @@ private Q_SLOTS:
             QCOMPARE(r->Mensagem, mensagem);
     }
 
+    // A 200 whose body is no JSON cannot be the service's receipt (a proxy's page, a cut
+    // answer): the batch may not be stored, so it is tried again and never taken as sent.
+    void respostaInvalida_data() {
+        QTest::addColumn<QStringList>("corpos");
+        QTest::addColumn<int>("requisicoes");
+        QTest::addColumn<bool>("erro");
+        QTest::newRow("página, depois recibo") << QStringList{"<html>ok</html>"} << 2 << false;
+        QTest::newRow("cortada, vazia, página")
+            << QStringList{"{\"mensagem\":", "", "<html>ok</html>"} << 3 << true;
+    }
+    void respostaInvalida() {
+        QFETCH(QStringList, corpos);
+        QFETCH(int, requisicoes);
+        QFETCH(bool, erro);
+        for (const QString& corpo : corpos)
+            texto(QStringLiteral("/atualizacliente"), corpo);
+        TListaCliente lista;
+        duasPessoas(lista);
+        bool levantou = false;
+        try {
+            TRetornoPtr r = ApiAtualizaCliente(FServico.Cliente(), FToken, lista, 1);
+            QCOMPARE(r->StatusCode, 200);
+        } catch (const EErro& e) {
+            levantou = true;
+            QVERIFY2(e.Mensagem().startsWith(MensagemRespostaInvalida(QString()).left(20)),
+                     qPrintable(e.Mensagem()));
+        }
+        QCOMPARE(levantou, erro);
+        QCOMPARE(FServico.Requisicoes().size(), requisicoes);
+    }
+
     // A later attempt number makes fewer attempts; none is made above the third.
     void numeroDaTentativa() {
         falhas(QStringLiteral("/atualizamarca"), {404, 404, 404});
