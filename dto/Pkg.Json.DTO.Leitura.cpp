@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +45,29 @@ bool IgualSemCaixa(const char* a, const char* b, qsizetype n) {
     return true;
 }
 
+// Keys are short: compared here with a few overlapping loads rather than through memcmp.
+template <class T> T Carrega(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline bool MesmosBytes(const char* a, const char* b, qsizetype n) {
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            if (Carrega<quint64>(a + i) != Carrega<quint64>(b + i))
+                return false;
+        return Carrega<quint64>(a + n - 8) == Carrega<quint64>(b + n - 8);
+    }
+    if (n >= 4)
+        return Carrega<quint32>(a) == Carrega<quint32>(b) &&
+               Carrega<quint32>(a + n - 4) == Carrega<quint32>(b + n - 4);
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The whole text as a decimal integer in 32 bits; 0 otherwise (12.5 gives 0).
 qint32 TextoParaInteiro(TTexto t) {
     const char* p = t.p;
@@ -57,8 +81,47 @@ qint32 TextoParaInteiro(TTexto t) {
     return v;
 }
 
+// Plain decimals of up to 15 digits ("12", "-0.75"): the integer of the digits and a power of
+// ten are both exact doubles, so one division gives the correctly rounded value, the same as
+// from_chars. False for any other form.
+bool DecimalCurto(TTexto t, double& v) {
+    static constexpr double Potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = t.p;
+    const char* fim = t.p + t.n;
+    const bool negativo = p < fim && *p == '-';
+    if (negativo)
+        ++p;
+    qint64 m = 0;
+    int digitos = 0, casas = 0;
+    bool ponto = false;
+    for (; p < fim; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + (c - '0');
+            ++digitos;
+            casas += ponto ? 1 : 0;
+        } else if (c == '.' && !ponto && digitos > 0) {
+            ponto = true;
+        } else {
+            return false;
+        }
+        if (digitos > 15)
+            return false;
+    }
+    if (digitos == 0 || (ponto && casas == 0))
+        return false;
+    v = static_cast<double>(m) / Potencias[casas];
+    if (negativo)
+        v = -v;
+    return true;
+}
+
 // The whole text as a decimal number with "."; 0 otherwise (also for out-of-range values).
 double TextoParaReal(TTexto t) {
+    double curto = 0;
+    if (DecimalCurto(t, curto))
+        return curto;
     const char* p = t.p;
     const char* fim = t.p + t.n;
     if (p < fim && *p == '+')
@@ -193,7 +256,11 @@ private:
         TQuadro q = std::move(FPilha.back());
         FPilha.pop_back();
         if (q.Tipo == TQuadro::Lista) {
-            q.C->LeLista(*q.O).Substitui(std::move(q.Itens));
+            // The list gets a vector of its exact size; the gathering one is kept for the next.
+            q.C->LeLista(*q.O).Substitui(
+                {std::make_move_iterator(q.Itens.begin()), std::make_move_iterator(q.Itens.end())});
+            q.Itens.clear();
+            FVetores.push_back(std::move(q.Itens));
             Marca(q.O, *q.C);
         } else if (!FPilha.empty()) {
             TQuadro& pai = FPilha.back();
@@ -211,8 +278,8 @@ private:
     void Falha(bool abrindo) {
         // The nearest nested object: an object read for a field of the object below it.
         std::size_t n = FPilha.size();
-        while (n >= 2 && !(FPilha[n - 1].Tipo == TQuadro::Objeto &&
-                           FPilha[n - 2].Tipo == TQuadro::Objeto))
+        while (n >= 2 &&
+               !(FPilha[n - 1].Tipo == TQuadro::Objeto && FPilha[n - 2].Tipo == TQuadro::Objeto))
             --n;
         std::size_t ficam = 0;
         if (n >= 2) {
@@ -227,14 +294,23 @@ private:
 
     void AchaCampo(TQuadro& q, const char* chave, qsizetype n) {
         const TDescritor& d = *q.D;
-        const std::size_t total = d.Campos.size();
+        const std::size_t total = d.Chaves.size();
         // A JSON key matches exactly, letter case included.
+        auto igual = [&](std::size_t i) {
+            const TDescritor::TChave& k = d.Chaves[i];
+            if (k.Tamanho != n)
+                return false;
+            return n <= qsizetype(sizeof k.Texto)
+                       ? MesmosBytes(k.Texto, chave, n)
+                       : MesmosBytes(d.Campos[i].Chave.constData(), chave, n);
+        };
         for (std::size_t k = 0; k < total; ++k) {
-            const std::size_t i = (q.Dica + k) % total;
-            const TCampo& c = d.Campos[i];
-            if (c.Chave.size() == n && std::memcmp(c.Chave.constData(), chave, n) == 0) {
-                q.Dica = i + 1;
-                q.C = &c;
+            std::size_t i = q.Dica + k;
+            if (i >= total)
+                i -= total;
+            if (igual(i)) {
+                q.Dica = i + 1 < total ? i + 1 : 0;
+                q.C = &d.Campos[i];
                 q.Destino = TQuadro::Chave;
                 return;
             }
@@ -242,10 +318,9 @@ private:
         // Otherwise "F" + key against the member names of the fields without a JSON key
         // (nested objects, the lists themselves), without regard to ASCII case. The written
         // key of such a field is its name with the first letter lowered.
-        for (const TCampo& c : d.Campos) {
-            const bool semChave = c.Chave.isEmpty() || c.Tipo == TTipoCampo::Lista;
-            if (semChave && c.ChaveEscrita.size() == n &&
-                IgualSemCaixa(c.ChaveEscrita.constData(), chave, n)) {
+        for (const std::size_t i : d.SemChave) {
+            const TCampo& c = d.Campos[i];
+            if (c.ChaveEscrita.size() == n && IgualSemCaixa(c.ChaveEscrita.constData(), chave, n)) {
                 q.C = &c;
                 q.Destino = TQuadro::Nome;
                 return;
@@ -258,8 +333,8 @@ private:
     }
 
     [[noreturn]] static void ErroOpcoes(const TDescritor& d) {
-        throw EJsonDTO(QStringLiteral("Invalid JSON value for %1.Options")
-                           .arg(QString::fromLatin1(d.Classe)));
+        throw EJsonDTO(
+            QStringLiteral("Invalid JSON value for %1.Options").arg(QString::fromLatin1(d.Classe)));
     }
 
     void EscalarNaRaiz(const TValor& v) {
@@ -351,6 +426,10 @@ private:
         q.O = dono;
         q.D = &d;
         q.C = &c;
+        if (!FVetores.empty()) {
+            q.Itens = std::move(FVetores.back());
+            FVetores.pop_back();
+        }
         FPilha.push_back(std::move(q));
     }
 
@@ -368,9 +447,8 @@ private:
         switch (c.Tipo) {
         case TTipoCampo::DataHora:
             if (v.Tipo == TValor::Texto) {
-                o.*c.MembroReal = (c.SuprimeZero && v.T.n == 0)
-                                      ? 0
-                                      : LeDataHoraISO8601(ParaQString(v.T));
+                o.*c.MembroReal =
+                    (c.SuprimeZero && v.T.n == 0) ? 0 : LeDataHoraISO8601(ParaQString(v.T));
                 Marca(&o, c);
             } else if (v.Tipo != TValor::Nulo) {
                 ErroConversao(*q.D, c);
@@ -498,6 +576,7 @@ private:
     std::vector<char> FTocado;         // its fields that received a value
     std::vector<std::unique_ptr<TObjetoDTO>> FObjetosRaiz; // its nested objects, by field
     std::vector<TQuadro> FPilha;
+    std::vector<std::vector<std::unique_ptr<TObjetoDTO>>> FVetores; // emptied, for new lists
     int FProfundidade = 0;
     int FPular = 0; // open objects and arrays of the text whose content is not read
     std::exception_ptr FErro;
