@@ -1,8 +1,8 @@
 #include "Rele.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
