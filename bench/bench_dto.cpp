@@ -1,9 +1,14 @@
 // The JSON of the service: reading a 500-order list (ten lines each) and writing a 500-client
-// batch, each beside plain RapidJSON parsing and writing the same text in the same run.
+// batch, each beside plain RapidJSON parsing and writing the same text in the same run. After
+// the Google Benchmark table, the two ratios beside their targets.
+#include "Alvo.h"
 #include "Dto.Cliente.h"
 #include "Dto.Pedido.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <limits>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -156,6 +161,64 @@ void EscritaClientesRapidJSON(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * texto.size());
 }
 
+// CPU seconds of the calling thread: a busy machine's preemptions do not count.
+double SegundosCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The best of `rodadas` runs of each, taken in turn so that a noisy spell hits both alike;
+// the baseline's time over ours.
+template <class F, class G> double Razao(F nosso, G base, int rodadas = 15) {
+    double melhorNosso = std::numeric_limits<double>::max();
+    double melhorBase = melhorNosso;
+    for (int r = 0; r < rodadas; ++r) {
+        double t = SegundosCpu();
+        nosso();
+        melhorNosso = std::min(melhorNosso, SegundosCpu() - t);
+        t = SegundosCpu();
+        base();
+        melhorBase = std::min(melhorBase, SegundosCpu() - t);
+    }
+    return melhorBase / melhorNosso;
+}
+
+void ImprimeRazoes() {
+    const QByteArray& pedidos = TextoPedidos();
+    const double leitura = Razao(
+        [&] {
+            TListaPedido lista;
+            lista.SetAsJsonUtf8(pedidos);
+            benchmark::DoNotOptimize(lista.Items.Count());
+        },
+        [&] {
+            rapidjson::Document doc;
+            doc.Parse(pedidos.constData(), static_cast<size_t>(pedidos.size()));
+            benchmark::DoNotOptimize(doc.Size());
+        });
+    ImprimeAlvo(QStringLiteral("leitura de 500 pedidos x 10 linhas, velocidade / RapidJSON DOM"),
+                leitura, TAlvo::AoMenos(1.0));
+
+    const auto clientes = Clientes();
+    const QByteArray texto = clientes->AsJsonUtf8();
+    rapidjson::Document doc;
+    doc.Parse(texto.constData(), static_cast<size_t>(texto.size()));
+    const double escrita = Razao(
+        [&] {
+            const QByteArray t = clientes->AsJsonUtf8();
+            benchmark::DoNotOptimize(t.constData());
+        },
+        [&] {
+            rapidjson::StringBuffer saida;
+            rapidjson::Writer<rapidjson::StringBuffer> escritor(saida);
+            doc.Accept(escritor);
+            benchmark::DoNotOptimize(saida.GetString());
+        });
+    ImprimeAlvo(QStringLiteral("escrita de 500 clientes, velocidade / RapidJSON"), escrita,
+                TAlvo::AoMenos(1.0));
+}
+
 } // namespace
 
 BENCHMARK(LeituraPedidosDTO)->Unit(benchmark::kMillisecond);
@@ -164,4 +227,12 @@ BENCHMARK(LeituraPedidosRapidJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(EscritaClientesDTO)->Unit(benchmark::kMillisecond);
 BENCHMARK(EscritaClientesRapidJSON)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ImprimeRazoes();
+    return 0;
+}

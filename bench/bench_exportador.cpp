@@ -1,19 +1,27 @@
 // The exporter's run measured against the real database and the reference service.
 //
-//   bench_exportador            full export of 100,000 clients, 50,000 products and 200,000
+//   bench_exportador [--rele [MS]]
+//                               full export of 100,000 clients, 50,000 products and 200,000
 //                               order-history lines, beside psql running the same change-log
-//                               queries; then the peak memory at 2,000 and at 200,000 clients
-//                               (each in a process of its own); then the pictures
+//                               queries; with --rele, the same export again through a relay
+//                               that delays each direction by MS milliseconds (default 20),
+//                               beside its ideal; then the peak memory at 2,000 and at 200,000
+//                               clients (each in a process of its own); then the pictures
 //   bench_exportador memoria N  one export of N clients; prints the peak memory in kB
 //   bench_exportador imagens    200 photographs of 2000 x 1500 shrunk and encoded, beside
-//                               ImageMagick's convert -resize 420x420 on the same files
+//                               ImageMagick's convert -resize 420x420 (one process per file)
+//                               and vipsthumbnail -s 420 (one process for all)
 //
-// Needs the VARELO_PG* variables of a PostgreSQL cluster (scripts/pg-dev writes them).
+// Needs the VARELO_PG* variables of a PostgreSQL cluster (scripts/pg-dev writes them). Runs on
+// the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "Alvo.h"
 #include "BancoTeste.h"
 #include "cFuncoesImagens.h"
 #include "Erro.h"
 #include "IVisaoExportador.h"
 #include "Psql.h"
+#include "Registro.h"
+#include "Rele.h"
 #include "ServicoTeste.h"
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
@@ -29,6 +37,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace exportador;
 
@@ -135,7 +144,40 @@ int exportaClientes(int clientes) {
     return 0;
 }
 
-int completo() {
+// The tables of the full export, each timed; the seconds of the whole run.
+double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& banco = {},
+               double* psqlTotal = nullptr) {
+    TVisaoMuda visao;
+    TExportador exp(dm, visao, http, QString());
+    QElapsedTimer relogio;
+    relogio.start();
+    dm.QVersao.Close();
+    dm.QVersao.Open();
+    exp.CarregaDadosEmitente();
+    exp.CarregaVersoes();
+    struct TPasso {
+        const char* Nome;
+        void (TExportador::*Procedimento)();
+        TDataset* Consulta;
+    } passos[] = {{"clientes", &TExportador::ExportaCliente, &dm.QCliente},
+                  {"produtos", &TExportador::ExportaProduto, &dm.QProduto},
+                  {"historico", &TExportador::ExportaHistoricoPedido, &dm.QHistoricoPedido}};
+    for (const TPasso& p : passos) {
+        QElapsedTimer t;
+        t.start();
+        (exp.*p.Procedimento)();
+        const double s = t.elapsed() / 1000.0;
+        if (!imprime)
+            continue;
+        const double baseline = tempoPsql(banco, p.Consulta->TextoSql());
+        *psqlTotal += baseline;
+        std::printf("%-10s %6.2f s   psql %5.2f s\n", p.Nome, s, baseline);
+    }
+    exp.ExportaVersoes();
+    return relogio.elapsed() / 1000.0;
+}
+
+int completo(int atrasoRele) {
     const QString banco = QStringLiteral("bench_exportador");
     const int clientes = 100000, produtos = 50000, pedidos = 20000;
     std::printf("preparando %d clientes, %d produtos, %d linhas de pedido...\n", clientes, produtos,
@@ -150,38 +192,35 @@ int completo() {
     }
     TDM1 dm;
     conecta(dm, banco);
-    TVisaoMuda visao;
-    TExportador exp(dm, visao, servico.Cliente(), QString());
-    QElapsedTimer relogio;
-    relogio.start();
-    dm.QVersao.Open();
-    exp.CarregaDadosEmitente();
-    exp.CarregaVersoes();
-    struct TPasso {
-        const char* Nome;
-        void (TExportador::*Procedimento)();
-        TDataset* Consulta;
-        int Linhas;
-    } passos[] = {
-        {"clientes", &TExportador::ExportaCliente, &dm.QCliente, clientes},
-        {"produtos", &TExportador::ExportaProduto, &dm.QProduto, produtos},
-        {"historico", &TExportador::ExportaHistoricoPedido, &dm.QHistoricoPedido, pedidos * 10}};
     double psqlTotal = 0;
-    for (const TPasso& p : passos) {
-        QElapsedTimer t;
-        t.start();
-        (exp.*p.Procedimento)();
-        const double s = t.elapsed() / 1000.0;
-        const double baseline = tempoPsql(banco, p.Consulta->TextoSql());
-        psqlTotal += baseline;
-        std::printf("%-10s %7d registros  %6.2f s  %8.0f registros/s   psql %5.2f s\n", p.Nome,
-                    p.Linhas, s, p.Linhas / s, baseline);
+    const qint64 marca = MarcaRegistro(servico);
+    const double total = exporta(dm, servico.Cliente(), true, banco, &psqlTotal);
+    const qint64 requisicoes = MarcaRegistro(servico) - marca - 1;
+    std::printf("exportação completa %.2f s (%lld requisições), psql nas mesmas consultas %.2f s;"
+                " pico de memória %ld kB\n",
+                total, requisicoes, psqlTotal, picoKb());
+    ImprimeAlvo(QStringLiteral("exportação completa, tempo / psql"), total / psqlTotal,
+                TAlvo::NoMaximo(2.0));
+
+    if (atrasoRele >= 0) {
+        // The service forgets everything, so that the same rows go again.
+        servico.Limpa();
+        const QUrl url(servico.Url());
+        TRele rele(url.host().toStdString(), static_cast<std::uint16_t>(url.port()), atrasoRele);
+        const qint64 antes = MarcaRegistro(servico);
+        const double longe = exporta(
+            dm, TClienteHttp(QStringLiteral("http://127.0.0.1:%1").arg(rele.Porta())), false);
+        const qint64 n = MarcaRegistro(servico) - antes - 1;
+        const double idaEVolta = 2 * atrasoRele / 1000.0;
+        const double ideal = double(n) * idaEVolta + total;
+        std::printf("pelo relé (%d ms cada sentido): %.2f s; %lld requisições no registro do"
+                    " serviço; %d conexões TCP, %d trocas; ideal %lld x %.0f ms + %.2f s ="
+                    " %.2f s\n",
+                    atrasoRele, longe, n, rele.Conexoes(), rele.Trocas(), n, idaEVolta * 1000,
+                    total, ideal);
+        ImprimeAlvo(QStringLiteral("exportação pelo relé, tempo / ideal"), longe / ideal,
+                    TAlvo::NoMaximo(1.2));
     }
-    exp.ExportaVersoes();
-    const double total = relogio.elapsed() / 1000.0;
-    std::printf("exportação completa %.2f s, psql nas mesmas consultas %.2f s: %.1fx; pico de "
-                "memória %ld kB\n",
-                total, psqlTotal, total / psqlTotal, picoKb());
 
     // Peak memory at 2,000 and at 200,000 rows, each export in a process of its own.
     long pico[2] = {0, 0};
@@ -197,7 +236,8 @@ int completo() {
                     tamanhos[i], pico[i], v.value(0).toLong());
     }
     if (pico[0] > 0)
-        std::printf("razão 200.000 / 2.000: %.3f\n", double(pico[1]) / double(pico[0]));
+        ImprimeAlvo(QStringLiteral("pico de memória, 200.000 / 2.000 clientes"),
+                    double(pico[1]) / double(pico[0]), TAlvo::NoMaximo(1.1));
     return 0;
 }
 
@@ -239,15 +279,41 @@ int imagens() {
         bytesConvert += QFileInfo(saida).size();
     }
     const double convert = t.elapsed() / 1000.0;
+
+    // vipsthumbnail shrinks all the files in one process, beside each input.
+    t.restart();
+    QProcess vips;
+    vips.start(QStringLiteral("vipsthumbnail"),
+               QStringList{QStringLiteral("-s"), QStringLiteral("420"), QStringLiteral("-o"),
+                           QStringLiteral("vips_%s.jpg")} +
+                   arquivos);
+    vips.waitForFinished(-1);
+    const double vipsSegundos = t.elapsed() / 1000.0;
+    qint64 bytesVips = 0;
+    for (int i = 0; i < quantas; ++i)
+        bytesVips += QFileInfo(pasta.filePath(QStringLiteral("vips_foto%1.jpg").arg(i))).size();
+    if (vips.exitStatus() != QProcess::NormalExit || vips.exitCode() != 0 || bytesVips == 0) {
+        std::fprintf(stderr, "vipsthumbnail falhou: %s\n", vips.readAllStandardError().constData());
+        return 1;
+    }
+
     std::printf("%d fotos 2000x1500: %.2f s (%.1f ms cada), %lld bytes em média; convert "
-                "-resize 420x420: %.2f s, %lld bytes em média; %.1fx mais rápido\n",
+                "-resize 420x420: %.2f s, %lld bytes em média; vipsthumbnail -s 420: %.2f s,"
+                " %lld bytes em média\n",
                 quantas, nosso, nosso * 1000 / quantas, bytes / quantas, convert,
-                bytesConvert / quantas, convert / nosso);
+                bytesConvert / quantas, vipsSegundos, bytesVips / quantas);
+    ImprimeAlvo(QStringLiteral("fotos, velocidade / convert"), convert / nosso,
+                TAlvo::AoMenos(1.0));
+    ImprimeAlvo(QStringLiteral("fotos, velocidade / vipsthumbnail"), vipsSegundos / nosso,
+                TAlvo::AoMenos(1.0));
     return 0;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    // Headless unless told otherwise: the pictures need a GUI platform, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TApresentadorMudo mudo;
     InstalaApresentador(&mudo);
@@ -257,7 +323,13 @@ int main(int argc, char** argv) {
             return exportaClientes(args.value(2).toInt());
         if (args.value(1) == QLatin1String("imagens"))
             return imagens();
-        const int r = completo();
+        int atrasoRele = -1; // no relay
+        if (const int i = args.indexOf(QStringLiteral("--rele")); i > 0) {
+            bool ok = false;
+            const int ms = args.value(i + 1).toInt(&ok);
+            atrasoRele = ok ? ms : 20;
+        }
+        const int r = completo(atrasoRele);
         return r ? r : imagens();
     } catch (const EErro& e) {
         std::fprintf(stderr, "erro: %s\n", qPrintable(e.Mensagem()));

@@ -1,10 +1,27 @@
 #include "Pkg.Json.DTO.h"
 
+#include <cstring>
+
 const TCampo* TDescritor::Campo(QStringView nome) const {
     for (const TCampo& c : Campos)
         if (nome.compare(c.Nome, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+void TDescritor::IndexaChaves() {
+    Chaves.clear();
+    SemChave.clear();
+    for (std::size_t i = 0; i < Campos.size(); ++i) {
+        const TCampo& c = Campos[i];
+        TChave k;
+        k.Tamanho = c.Chave.size();
+        if (k.Tamanho <= qsizetype(sizeof k.Texto))
+            std::memcpy(k.Texto, c.Chave.constData(), static_cast<std::size_t>(k.Tamanho));
+        Chaves.push_back(k);
+        if (c.Chave.isEmpty() || c.Tipo == TTipoCampo::Lista)
+            SemChave.push_back(i);
+    }
 }
 
 QVariant TCampo::Le(const TObjetoDTO& objeto) const {

@@ -191,6 +191,16 @@ public:
 
     // By property name, without regard to ASCII case; nullptr when none.
     const TCampo* Campo(QStringView nome) const;
+
+    // The reader's look-up of keys, made once the fields are in: one compact entry per field
+    // (same index), so that a key is found without walking the large TCampo records.
+    struct TChave {
+        qsizetype Tamanho = 0; // of the JSON key
+        char Texto[24] = {};   // the key when it fits
+    };
+    std::vector<TChave> Chaves;
+    std::vector<std::size_t> SemChave; // fields also found by name: nested objects and lists
+    void IndexaChaves();
 };
 
 // Builds a descriptor table in declaration order; used by each class's DescritorClasse().
@@ -250,7 +260,10 @@ public:
         c.Filho = &I::DescritorClasse;
         return *this;
     }
-    TDescritor Fim() { return std::move(FD); }
+    TDescritor Fim() {
+        FD.IndexaChaves();
+        return std::move(FD);
+    }
 
 private:
     TCampo& Novo(const char* nome, const char* chave, TTipoCampo tipo) {

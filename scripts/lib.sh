@@ -7,7 +7,7 @@ BUILD="${VARELO_BUILD:-$RAIZ/build}"
 PACOTES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-psql
   qt6-image-formats-plugins libgl-dev libcurl4-openssl-dev rapidjson-dev libcpp-httplib-dev
   libssl-dev libpq-dev libbenchmark-dev postgresql postgresql-client clang libclang-rt-14-dev
-  fonts-dejavu-core fontconfig xvfb xauth imagemagick openssl ca-certificates curl
+  fonts-dejavu-core fontconfig xvfb xauth imagemagick libvips-tools openssl ca-certificates curl
   dpkg-dev lintian)
 
 log() { printf '==> %s\n' "$*"; }
