@@ -13,12 +13,6 @@
 
 namespace exportador {
 
-namespace {
-QString simNao(bool valor) {
-    return valor ? QStringLiteral("sim") : QStringLiteral("não");
-}
-} // namespace
-
 int VerificaExportador(std::FILE* saida) {
     TVerificacao v(saida);
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
@@ -35,16 +29,7 @@ int VerificaExportador(std::FILE* saida) {
     v.Passo(QStringLiteral("emitente"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        TDataset& tab = DM1()->TabEmitente;
-        tab.Close();
-        tab.Open();
-        if (tab.IsEmpty())
-            throw EErro(QStringLiteral("a tabela emitente não tem nenhuma linha"));
-        token = tab.AsString(QStringLiteral("cnpjcpf"));
-        const QString razao = tab.AsString(QStringLiteral("razaosocial"));
-        if (token.trimmed().isEmpty())
-            throw EErro(QStringLiteral("o emitente %1 não tem CNPJ/CPF").arg(razao));
-        return QStringLiteral("%1, CNPJ/CPF %2").arg(razao, token);
+        return verificacao::Emitente(DM1()->TabEmitente, token);
     });
 
     // Whether pictures are sent at all; unknown without the settings row.
@@ -52,16 +37,14 @@ int VerificaExportador(std::FILE* saida) {
     v.Passo(QStringLiteral("configurações"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        TDataset& q = DM1()->QConfiguracao;
-        q.Close();
-        q.Open();
-        if (q.IsEmpty())
-            throw EErro(QStringLiteral("as tabelas configuracao e configuracao2 não têm linhas"));
-        const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
-        const bool exporta = q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
-        enviaImagens = pasta && exporta;
-        return QStringLiteral("imagens pela pasta: %1; exportar imagens: %2")
-            .arg(simNao(pasta), simNao(exporta));
+        return verificacao::Configuracoes(DM1()->QConfiguracao, [&](TDataset& q) {
+            const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
+            const bool exporta =
+                q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
+            enviaImagens = pasta && exporta;
+            return QStringLiteral("imagens pela pasta: %1; exportar imagens: %2")
+                .arg(verificacao::SimNao(pasta), verificacao::SimNao(exporta));
+        });
     });
 
     v.Passo(QStringLiteral("serviço de nuvem"), [&] {

@@ -10,12 +10,6 @@
 
 namespace importador {
 
-namespace {
-QString simNao(const QVariant& valor) {
-    return valor.toBool() ? QStringLiteral("sim") : QStringLiteral("não");
-}
-} // namespace
-
 int VerificaImportador(std::FILE* saida) {
     TVerificacao v(saida);
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
@@ -32,31 +26,22 @@ int VerificaImportador(std::FILE* saida) {
     v.Passo(QStringLiteral("emitente"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        TDataset& tab = DM1()->TabEmitente;
-        tab.Close();
-        tab.Open();
-        if (tab.IsEmpty())
-            throw EErro(QStringLiteral("a tabela emitente não tem nenhuma linha"));
-        token = tab.AsString(QStringLiteral("cnpjcpf"));
-        const QString razao = tab.AsString(QStringLiteral("razaosocial"));
-        if (token.trimmed().isEmpty())
-            throw EErro(QStringLiteral("o emitente %1 não tem CNPJ/CPF").arg(razao));
-        return QStringLiteral("%1, CNPJ/CPF %2").arg(razao, token);
+        return verificacao::Emitente(DM1()->TabEmitente, token);
     });
 
     v.Passo(QStringLiteral("configurações"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        TDataset& q = DM1()->QConfiguracao;
-        q.Close();
-        q.Open();
-        if (q.IsEmpty())
-            throw EErro(QStringLiteral("as tabelas configuracao e configuracao2 não têm linhas"));
-        return QStringLiteral("importação automática: %1; vários pagamentos por pedido: %2; "
-                              "pedido gravado fechado: %3")
-            .arg(simNao(q.FieldByName(QStringLiteral("importarpedidoautomaticoimportador"))),
-                 simNao(q.FieldByName(QStringLiteral("utilizamultiplopgtopedido"))),
-                 simNao(q.FieldByName(QStringLiteral("gravarpedidofechadoimportadoordixmobile"))));
+        return verificacao::Configuracoes(DM1()->QConfiguracao, [](TDataset& q) {
+            const auto ligado = [&q](const char* coluna) {
+                return verificacao::SimNao(q.FieldByName(QLatin1String(coluna)).toBool());
+            };
+            return QStringLiteral("importação automática: %1; vários pagamentos por pedido: %2; "
+                                  "pedido gravado fechado: %3")
+                .arg(ligado("importarpedidoautomaticoimportador"),
+                     ligado("utilizamultiplopgtopedido"),
+                     ligado("gravarpedidofechadoimportadoordixmobile"));
+        });
     });
 
     v.Passo(QStringLiteral("serviço de nuvem"), [&] {

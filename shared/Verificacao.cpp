@@ -36,6 +36,30 @@ namespace verificacao {
 
 const QString SemBanco = QStringLiteral("não verificado: sem conexão com o banco de dados");
 
+QString Emitente(TDataset& tab, QString& token) {
+    tab.Close();
+    tab.Open();
+    if (tab.IsEmpty())
+        throw EErro(QStringLiteral("a tabela emitente não tem nenhuma linha"));
+    token = tab.AsString(QStringLiteral("cnpjcpf"));
+    const QString razao = tab.AsString(QStringLiteral("razaosocial"));
+    if (token.trimmed().isEmpty())
+        throw EErro(QStringLiteral("o emitente %1 não tem CNPJ/CPF").arg(razao));
+    return QStringLiteral("%1, CNPJ/CPF %2").arg(razao, token);
+}
+
+QString Configuracoes(TDataset& q, const std::function<QString(TDataset&)>& resume) {
+    q.Close();
+    q.Open();
+    if (q.IsEmpty())
+        throw EErro(QStringLiteral("as tabelas configuracao e configuracao2 não têm linhas"));
+    return resume(q);
+}
+
+QString SimNao(bool valor) {
+    return valor ? QStringLiteral("sim") : QStringLiteral("não");
+}
+
 QString ArquivoIni() {
     const QString caminho = CaminhoArquivoIni();
     if (!QFileInfo(caminho).isFile())

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TConexao;
+class TDataset;
 class TClienteHttp;
 struct TConfiguracaoIni;
 
@@ -38,6 +39,15 @@ QString Banco(TConexao& conexao, const TConfiguracaoIni& ini);
 // when it cannot be read). Any other status, or a transport or certificate failure, fails.
 QString Servico(const TClienteHttp& http, const QString& caminho, const QString& token,
                 const QString& corpo, const std::function<QString(const QString&)>& resume);
+
+// Reads the emitter's first row from `tabEmitente`; its CNPJ/CPF goes to `token`.
+QString Emitente(TDataset& tabEmitente, QString& token);
+
+// Reopens the settings query, fails when it has no row, and lets `resume` describe it.
+QString Configuracoes(TDataset& qConfiguracao, const std::function<QString(TDataset&)>& resume);
+
+// "sim" or "não", as the check prints a setting.
+QString SimNao(bool valor);
 
 // The reason a step fails when the database could not be reached.
 extern const QString SemBanco;
