@@ -192,7 +192,10 @@ private slots:
         const QUrl url(servico.Url());
         TRele rele(url.host().toStdString(), std::uint16_t(url.port()), 5);
         const int fd = Conecta(rele.Porta());
-        const QByteArray pedido = "GET /dev/saude HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        // The admin interface answers only a loopback Host.
+        const QByteArray pedido =
+            "GET /dev/saude HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(rele.Porta()) +
+            "\r\nConnection: close\r\n\r\n";
         QCOMPARE(::send(fd, pedido.constData(), size_t(pedido.size()), MSG_NOSIGNAL),
                  ssize_t(pedido.size()));
         QByteArray resposta;
