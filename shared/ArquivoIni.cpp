@@ -54,7 +54,9 @@ QString& pastaSistemaDefinida() {
 }
 } // namespace
 
-void DefinePastaConfiguracaoSistema(const QString& pasta) { pastaSistemaDefinida() = pasta; }
+void DefinePastaConfiguracaoSistema(const QString& pasta) {
+    pastaSistemaDefinida() = pasta;
+}
 
 QStringList CandidatosArquivoIni() {
     const QString nome = QStringLiteral("/arquivo.ini");
@@ -87,8 +89,8 @@ TConfiguracaoIni TConfiguracaoIni::Le(const QString& arquivo) {
                          QStringLiteral("postgres"));
     c.Porta = LeValorIni(arquivo, QStringLiteral("dadosbanco"), QStringLiteral("porta"),
                          QStringLiteral("5432"));
-    c.Nome = LeValorIni(arquivo, QStringLiteral("bd"), QStringLiteral("nome"),
-                        QStringLiteral("varelo"));
+    c.Nome =
+        LeValorIni(arquivo, QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("varelo"));
     c.ApiUrl = LeValorIni(arquivo, QStringLiteral("api"), QStringLiteral("url"), UrlApiPadrao);
     c.ApiCertificado =
         LeValorIni(arquivo, QStringLiteral("api"), QStringLiteral("certificado"), QString());

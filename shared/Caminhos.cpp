@@ -17,9 +17,13 @@ QString CaminhoExecutavel() {
     return QCoreApplication::applicationFilePath();
 }
 
-QString PastaExecutavel() { return QFileInfo(CaminhoExecutavel()).absolutePath(); }
+QString PastaExecutavel() {
+    return QFileInfo(CaminhoExecutavel()).absolutePath();
+}
 
-void DefineCaminhoExecutavel(const QString& caminho) { caminhoDefinido() = caminho; }
+void DefineCaminhoExecutavel(const QString& caminho) {
+    caminhoDefinido() = caminho;
+}
 
 QString PastaXdg(const char* variavel, const QString& padrao) {
     const QString valor = qEnvironmentVariable(variavel);

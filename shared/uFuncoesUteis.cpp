@@ -3,11 +3,11 @@
 #include "Caminhos.h"
 #include "Relogio.h"
 
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <cstdio>
 
 namespace {
 IApresentador* apresentador = nullptr;
@@ -32,9 +32,9 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
     carimbo.replace(QLatin1Char('/'), QLatin1Char('-'));
     carimbo.replace(QLatin1Char(' '), QLatin1Char('_'));
     carimbo.replace(QLatin1Char(':'), QLatin1Char('-'));
-    const QString foto = QDir::toNativeSeparators(pastaFoto + QLatin1Char('/') + Modulo +
-                                                  QLatin1Char('_') + carimbo +
-                                                  QStringLiteral(".bmp"));
+    const QString foto =
+        QDir::toNativeSeparators(pastaFoto + QLatin1Char('/') + Modulo + QLatin1Char('_') +
+                                 carimbo + QStringLiteral(".bmp"));
 
     const QString tracos(70, QLatin1Char('-'));
     const QString crlf = QStringLiteral("\r\n");
@@ -55,9 +55,13 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
 }
 } // namespace
 
-void InstalaApresentador(IApresentador* novo) { apresentador = novo; }
+void InstalaApresentador(IApresentador* novo) {
+    apresentador = novo;
+}
 
-IApresentador* ApresentadorAtual() { return apresentador; }
+IApresentador* ApresentadorAtual() {
+    return apresentador;
+}
 
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
                    const QString& CaptionCancelar) {
@@ -90,9 +94,8 @@ QString PastaLog() {
 
 QString CaminhoArquivoLog() {
     const QFileInfo info(CaminhoExecutavel());
-    const QString nome = info.suffix().isEmpty()
-                             ? info.fileName() + QStringLiteral(".log")
-                             : info.completeBaseName() + QStringLiteral(".log");
+    const QString nome = info.suffix().isEmpty() ? info.fileName() + QStringLiteral(".log")
+                                                 : info.completeBaseName() + QStringLiteral(".log");
     return PastaLog() + QLatin1Char('/') + nome;
 }
 
@@ -100,8 +103,7 @@ void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& F
                   const QString& Erro, bool MostrarAlerta) {
     if (!gravaEntrada(Modulo, Tabela, Funcao, Erro))
         std::fprintf(stderr, "Não foi possível gravar o log %s: %s\n",
-                     CaminhoArquivoLog().toLocal8Bit().constData(),
-                     Erro.toLocal8Bit().constData());
+                     CaminhoArquivoLog().toLocal8Bit().constData(), Erro.toLocal8Bit().constData());
     if (MostrarAlerta)
         ExibeMensagem(Erro, TTipoAlerta::TAPressioneESC);
 }

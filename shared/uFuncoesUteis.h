@@ -19,8 +19,7 @@ class IApresentador {
 public:
     virtual ~IApresentador() = default;
     virtual bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
-                               const QString& CaptionConfirmar,
-                               const QString& CaptionCancelar) = 0;
+                               const QString& CaptionConfirmar, const QString& CaptionCancelar) = 0;
     virtual void ExibeCarregando(bool Fechar) = 0;
     virtual void AtualizaCarregando(const QString& Texto) = 0;
 };

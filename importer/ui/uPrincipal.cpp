@@ -18,8 +18,8 @@ namespace importador {
 namespace {
 const QString TituloAplicacao = QStringLiteral("Varelo Importação de pedidos");
 
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& area,
-               int pixels, bool negrito, const QString& cor = QString()) {
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& area, int pixels,
+               bool negrito, const QString& cor = QString()) {
     auto* l = new QLabel(texto, pai);
     l->setObjectName(QString::fromLatin1(nome));
     l->setAlignment(Qt::AlignCenter);
@@ -40,8 +40,8 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
     setWindowTitle(QStringLiteral("Varelo Importação Versão: 16"));
     // Only the system menu and the minimise button; the close box of the system menu stays.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(401, 328);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -145,7 +145,8 @@ void TFPrincipal::FormShow() {
         return;
     }
     const bool automatico =
-        DM1()->QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador"))
+        DM1()
+            ->QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador"))
             .toBool();
     if (automatico) {
         lbStatus->setText(QStringLiteral("Importação Automática"));
@@ -162,7 +163,9 @@ void TFPrincipal::tmImportaPedidosTimer() {
     ExecutaPasso();
 }
 
-void TFPrincipal::btnImportarClick() { ExecutaPasso(); }
+void TFPrincipal::btnImportarClick() {
+    ExecutaPasso();
+}
 
 void TFPrincipal::ExecutaPasso() {
     // A click that arrives while a pass lets messages through is ignored.
@@ -199,11 +202,17 @@ void TFPrincipal::MostraJanela() {
     activateWindow();
 }
 
-void TFPrincipal::RxTrayIcon1DblClick() { MostraJanela(); }
+void TFPrincipal::RxTrayIcon1DblClick() {
+    MostraJanela();
+}
 
-void TFPrincipal::PMSAbrirClick() { MostraJanela(); }
+void TFPrincipal::PMSAbrirClick() {
+    MostraJanela();
+}
 
-void TFPrincipal::Sair1Click() { close(); }
+void TFPrincipal::Sair1Click() {
+    close();
+}
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
     tmImportaPedidos->stop();
@@ -217,9 +226,13 @@ void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpj
     edtCnpj->setText(cnpjcpf);
 }
 
-void TFPrincipal::DefineStatus(const QString& texto) { lbStatus->setText(texto); }
+void TFPrincipal::DefineStatus(const QString& texto) {
+    lbStatus->setText(texto);
+}
 
-void TFPrincipal::HabilitaBotao(bool habilitado) { btnImportar->setEnabled(habilitado); }
+void TFPrincipal::HabilitaBotao(bool habilitado) {
+    btnImportar->setEnabled(habilitado);
+}
 
 void TFPrincipal::LigaTimer(bool ligado) {
     if (ligado)
@@ -228,7 +241,9 @@ void TFPrincipal::LigaTimer(bool ligado) {
         tmImportaPedidos->stop();
 }
 
-void TFPrincipal::ProcessaMensagens() { QCoreApplication::processEvents(); }
+void TFPrincipal::ProcessaMensagens() {
+    QCoreApplication::processEvents();
+}
 
 void TFPrincipal::MostraAviso() {
     if (FAviso)

@@ -78,8 +78,8 @@ private Q_SLOTS:
             QStringLiteral("segunda linha"),
             tracos,
         };
-        QCOMPARE(QString::fromUtf8(conteudoLog()), linhas.join(QStringLiteral("\r\n")) +
-                                                       QStringLiteral("\r\n"));
+        QCOMPARE(QString::fromUtf8(conteudoLog()),
+                 linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QVERIFY(apresentador.Alertas.isEmpty());
 
         QDir log(pasta.filePath(QStringLiteral("LOG")));
