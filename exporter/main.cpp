@@ -16,22 +16,16 @@ const QString NomePrograma = QStringLiteral("VareloExportadorApi");
 // The modes without a window: no widget application is made, so they run where there is no
 // display at all (over SSH, in a script).
 int semJanela(const TLinhaComando& linha) {
+    if (const int comum = linha.RespondeComum(); comum >= 0)
+        return comum;
     switch (linha.Modo()) {
-    case TLinhaComando::TModo::Ajuda:
-        std::fputs(linha.Ajuda().toUtf8().constData(), stdout);
-        return 0;
-    case TLinhaComando::TModo::Versao:
-        std::fputs((TLinhaComando::Versao() + QLatin1Char('\n')).toUtf8().constData(), stdout);
-        return 0;
     case TLinhaComando::TModo::Verifica: {
         const int resultado = exportador::VerificaExportador(stdout);
         exportador::LiberaDM();
         return resultado;
     }
     default:
-        std::fprintf(stderr, "%s\n%s", linha.Erro().toUtf8().constData(),
-                     QStringLiteral("Use --help para ver as opções.\n").toUtf8().constData());
-        return 2;
+        return 2; // every other mode was answered above
     }
 }
 

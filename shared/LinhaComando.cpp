@@ -1,5 +1,7 @@
 #include "LinhaComando.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 
 namespace {
@@ -125,4 +127,21 @@ QStringList ArgumentosDe(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         lista << QString::fromLocal8Bit(argv[i]);
     return lista;
+}
+
+int TLinhaComando::RespondeComum() const {
+    switch (FModo) {
+    case TModo::Ajuda:
+        std::fputs(Ajuda().toUtf8().constData(), stdout);
+        return 0;
+    case TModo::Versao:
+        std::fputs((Versao() + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case TModo::Erro:
+        std::fprintf(stderr, "%s\n%s", FErro.toUtf8().constData(),
+                     QStringLiteral("Use --help para ver as opções.\n").toUtf8().constData());
+        return 2;
+    default:
+        return -1;
+    }
 }

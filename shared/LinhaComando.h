@@ -25,6 +25,9 @@ public:
     QString Ajuda() const;
     // "VareloImportadorAPI 16".
     static QString Versao();
+    // Answers the modes both programs answer alike (help, version, an option it does not
+    // know) on the standard streams; their exit status. -1 for the program's own modes.
+    int RespondeComum() const;
 
 private:
     QCommandLineParser FParser;
