@@ -55,29 +55,7 @@ QLabel* titulo(QWidget* pai, const QString& nome, const QString& texto, int x, i
 } // namespace
 
 TFCadastroClienteUtilOffline::TFCadastroClienteUtilOffline(TConexao& conexao, QWidget* parent)
-    : QDialog(parent),
-      TabCliente(conexao,
-                 QStringLiteral(
-                     "select codcliente, codcidade, razaosocialnome, nomefantasia, contato, cep,"
-                     " logradouro, numero, complemento, bairro, telefone, celular,"
-                     " inscricaoestadualrg, email, observacao, datacadastro, cnpjcpf, inativo,"
-                     " nascimento, pontoreferencia, codigoficha, orgaoemissor, ufexpeditor"
-                     " FROM cliente c where c.codcliente =:codcliente")),
-      QListaCidade(conexao, QStringLiteral("select codcidade, cast(nomecidade || ' - ' || uf as "
-                                           "varchar(50)) as nomecidade, uf, codigomunicipio,"
-                                           " exterior from cidade order by nomecidade,uf")),
-      QConfiguracao(conexao, QStringLiteral("select pdvdatanascimentoclienteobrigatoria,"
-                                            " pdvtelefoneclienteobrigatorio,"
-                                            " pdvexibecodfichacliente"
-                                            " from configuracao c, configuracao2 as c2")),
-      QProximoCodFicha(conexao, QStringLiteral("SELECT coalesce(MAX(CODIGOFICHA),0)+1 as "
-                                               "codigoficha FROM CLIENTE")),
-      QVerificaCnpj(conexao, QStringLiteral("select codcliente from cliente c"
-                                            " where c.codcliente <> :codcliente"
-                                            " and (c.cnpjcpf =:cnpjformatado or"
-                                            " c.cnpjcpf =:cnpjsemformatar)")) {
-    TabCliente.CachedUpdates = true;
-    TabCliente.SetTabelaAtualizacao(QStringLiteral("cliente"), QStringLiteral("codcliente"));
+    : QDialog(parent), Cadastro(conexao), TabCliente(Cadastro.TabCliente) {
     ModeloCidades = new TModeloListaCidade(this);
     montaTela();
     new TEnterTab(this);
@@ -272,18 +250,12 @@ void TFCadastroClienteUtilOffline::montaTela() {
 
 void TFCadastroClienteUtilOffline::CriaSelecaoCidade() {
     if (!FSelecaoCidade)
-        FSelecaoCidade = new TFSelecaoCidadeOffline(*this, this);
-}
-
-bool TFCadastroClienteUtilOffline::configuracao(const QString& coluna) const {
-    return QConfiguracao.Active() && !QConfiguracao.IsEmpty() &&
-           QConfiguracao.FieldByName(coluna).toBool();
+        FSelecaoCidade = new TFSelecaoCidadeOffline(*ModeloCidades, this);
 }
 
 void TFCadastroClienteUtilOffline::ReabreListaCidade() {
-    QListaCidade.Close();
-    QListaCidade.Open();
-    ModeloCidades->Carrega(QListaCidade);
+    Cadastro.ReabreListaCidade();
+    ModeloCidades->Carrega(Cadastro.QListaCidade);
 }
 
 void TFCadastroClienteUtilOffline::mostraCidade() {
@@ -295,8 +267,7 @@ void TFCadastroClienteUtilOffline::mostraCidade() {
 
 void TFCadastroClienteUtilOffline::DefineCidade(int codcidade) {
     try {
-        TabCliente.SetCampo(QStringLiteral("codcidade"),
-                            codcidade > 0 ? QVariant(codcidade) : QVariant());
+        Cadastro.DefineCidade(codcidade);
     } catch (const EErro& e) {
         alerta(e.Mensagem());
     }
@@ -313,28 +284,15 @@ void TFCadastroClienteUtilOffline::showEvent(QShowEvent* e) {
 }
 
 void TFCadastroClienteUtilOffline::FormShow() {
+    CodCliente = 0;
+    confirmou = false;
     try {
-        QConfiguracao.Close();
-        QConfiguracao.Open();
+        Cadastro.LeConfiguracao();
         ReabreListaCidade();
-        CodCliente = 0;
-        confirmou = false;
-        const bool ficha = configuracao(QStringLiteral("pdvexibecodfichacliente"));
-        if (TabCliente.Estado() == TEstadoDataset::Inserindo && ficha) {
-            QProximoCodFicha.Close();
-            QProximoCodFicha.Open();
-            TabCliente.SetCampo(QStringLiteral("codigoficha"),
-                                QProximoCodFicha.FieldByName(QStringLiteral("codigoficha")));
-        }
-        if (!Nome.isEmpty())
-            TabCliente.SetCampo(QStringLiteral("razaosocialnome"), Nome);
-        if (!CPF.isEmpty())
-            TabCliente.SetCampo(QStringLiteral("cnpjcpf"), CPF);
-        edtNascimento->set_01Obrigatorio(
-            configuracao(QStringLiteral("pdvdatanascimentoclienteobrigatoria")));
-        edtTelefone->set_01Obrigatorio(
-            configuracao(QStringLiteral("pdvtelefoneclienteobrigatorio")));
-        if (ficha) {
+        Cadastro.PreparaRegistro(Nome, CPF);
+        edtNascimento->set_01Obrigatorio(Cadastro.NascimentoObrigatorio());
+        edtTelefone->set_01Obrigatorio(Cadastro.TelefoneObrigatorio());
+        if (Cadastro.ExibeCodFicha()) {
             lbCodigo->setText(QStringLiteral("Cód. Ficha"));
             dbCodigo->SetDataField(&TabCliente, QStringLiteral("codigoficha"));
         } else {
@@ -351,9 +309,8 @@ void TFCadastroClienteUtilOffline::FormShow() {
 void TFCadastroClienteUtilOffline::documentoSai() {
     if (FFechando || !isVisible())
         return;
-    const QString formatado = FormataCnpjCpf(DBEdit3->text(), true);
     try {
-        TabCliente.SetCampo(QStringLiteral("cnpjcpf"), formatado);
+        Cadastro.DefineDocumento(DBEdit3->text());
     } catch (const EErro&) {
         alerta(MensagemValorIncorreto);
         DBEdit11->setFocus();
@@ -361,48 +318,25 @@ void TFCadastroClienteUtilOffline::documentoSai() {
 }
 
 void TFCadastroClienteUtilOffline::btnConfirmarClick() {
-    if (!ValidaCnpjCpf(TabCliente.AsString(QStringLiteral("cnpjcpf")))) {
-        alerta(MensagemCadastroIncompleto);
-        return;
-    }
-    auto vazio = [this](const char* coluna) {
-        return TabCliente.AsString(QString::fromLatin1(coluna)).trimmed().isEmpty();
-    };
-    const QString cep = SoDigitos(TabCliente.AsString(QStringLiteral("cep"))).trimmed();
-    if (vazio("razaosocialnome") || vazio("logradouro") || vazio("numero") || vazio("bairro") ||
-        TabCliente.FieldByName(QStringLiteral("codcidade")).toInt() <= 0 || cep.size() != 8) {
-        alerta(MensagemCadastroIncompleto);
-        return;
-    }
-    if (configuracao(QStringLiteral("pdvdatanascimentoclienteobrigatoria")) &&
-        TabCliente.FieldByName(QStringLiteral("nascimento")).isNull()) {
-        alerta(MensagemCadastroIncompleto);
-        return;
-    }
-    if (configuracao(QStringLiteral("pdvtelefoneclienteobrigatorio")) && vazio("telefone")) {
-        alerta(MensagemCadastroIncompleto);
-        return;
-    }
+    TCadastroClienteOffline::TResultado resultado;
     try {
-        const QString documento = DBEdit3->text();
-        QVerificaCnpj.Close();
-        QVerificaCnpj.SetParametro(QStringLiteral("codcliente"),
-                                   TabCliente.FieldByName(QStringLiteral("codcliente")));
-        QVerificaCnpj.SetParametro(QStringLiteral("cnpjformatado"),
-                                   FormataCnpjCpf(documento, true));
-        QVerificaCnpj.SetParametro(QStringLiteral("cnpjsemformatar"), SoDigitos(documento));
-        QVerificaCnpj.Open();
-        if (QVerificaCnpj.FieldByName(QStringLiteral("codcliente")).toInt() > 0) {
-            alerta(MensagemCnpjCpfJaCadastrado);
-            return;
-        }
-        TabCliente.ApplyUpdates();
+        resultado = Cadastro.Confirma(DBEdit3->text());
     } catch (const EErro& e) {
         // The record stays pending and the form open, so nothing typed is lost.
         alerta(e.Mensagem());
         return;
     }
-    CodCliente = TabCliente.FieldByName(QStringLiteral("codcliente")).toInt();
+    switch (resultado) {
+    case TCadastroClienteOffline::TResultado::Incompleto:
+        alerta(MensagemCadastroIncompleto);
+        return;
+    case TCadastroClienteOffline::TResultado::DocumentoJaCadastrado:
+        alerta(MensagemCnpjCpfJaCadastrado);
+        return;
+    case TCadastroClienteOffline::TResultado::Gravado:
+        break;
+    }
+    CodCliente = Cadastro.CodCliente();
     confirmou = true;
     alerta(MensagemOperacaoRealizada);
     fecha(QDialog::Accepted);
@@ -410,16 +344,27 @@ void TFCadastroClienteUtilOffline::btnConfirmarClick() {
 
 void TFCadastroClienteUtilOffline::btnCancelarClick() {
     confirmou = false;
-    TabCliente.Cancel();
+    Cadastro.Cancela();
     alerta(MensagemOperacaoCancelada);
     fecha(QDialog::Rejected);
 }
 
 void TFCadastroClienteUtilOffline::btnLocalizaCidadeClick() {
     CriaSelecaoCidade();
-    FSelecaoCidade->exec();
+    // The picker shows the list as it is now in the database.
+    try {
+        ReabreListaCidade();
+    } catch (const EErro& e) {
+        alerta(e.Mensagem());
+    }
+    const int resultado = FSelecaoCidade->exec();
+    const std::optional<int> cidade = FSelecaoCidade->CidadeEscolhida();
     delete FSelecaoCidade;
     FSelecaoCidade = nullptr;
+    if (cidade)
+        DefineCidade(*cidade);
+    if (resultado == QDialog::Accepted)
+        DBCIDADE->setFocus();
 }
 
 void TFCadastroClienteUtilOffline::fecha(int resultado) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dataset.h"
+#include "CadastroClienteOffline.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,11 +32,9 @@ public:
     bool confirmou = false;
     int CodCliente = 0;
 
-    TDataset TabCliente;
-    TDataset QListaCidade;
-    TDataset QConfiguracao;
-    TDataset QProximoCodFicha;
-    TDataset QVerificaCnpj;
+    // The record and its rules; TabCliente is the record a caller opens before the show.
+    TCadastroClienteOffline Cadastro;
+    TDataset& TabCliente;
     TModeloListaCidade* ModeloCidades = nullptr;
 
     QLabel* lbCodigo = nullptr;
@@ -70,7 +68,7 @@ public:
     TFSelecaoCidadeOffline* SelecaoCidade() const { return FSelecaoCidade; }
     void CriaSelecaoCidade();
 
-    // Used by the city picker: closes and reopens the city list.
+    // Closes and reopens the city list of the lookup box and the picker.
     void ReabreListaCidade();
     // Puts the lookup box on a city and stores it in the record; with codcidade 0 the lookup
     // shows no city and the record holds none, so what is saved is what the form shows.
@@ -91,7 +89,6 @@ private:
     void documentoSai();
     void mostraCidade();
     void fecha(int resultado);
-    bool configuracao(const QString& coluna) const;
 
     TFSelecaoCidadeOffline* FSelecaoCidade = nullptr;
     bool FFechando = false;

@@ -1,12 +1,9 @@
 #include "uSelecioneacidadeOffline.h"
 
 #include "BotaoFigura.h"
-#include "Erro.h"
 #include "ModeloListaCidade.h"
-#include "uCadastroClienteUtilOffline.h"
 #include "uFuncoesUteis.h"
 
-#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,9 +20,8 @@ void negrito(QWidget* w, bool valor) {
 }
 } // namespace
 
-TFSelecaoCidadeOffline::TFSelecaoCidadeOffline(TFCadastroClienteUtilOffline& cadastro,
-                                               QWidget* parent)
-    : QDialog(parent), FCadastro(cadastro) {
+TFSelecaoCidadeOffline::TFSelecaoCidadeOffline(TModeloListaCidade& cidades, QWidget* parent)
+    : QDialog(parent), FCidades(cidades) {
     setObjectName(QStringLiteral("FSelecaoCidadeOffline"));
     setWindowTitle(QStringLiteral("Selecione a cidade"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -43,7 +39,7 @@ TFSelecaoCidadeOffline::TFSelecaoCidadeOffline(TFCadastroClienteUtilOffline& cad
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(8, 52, 390, 187);
-    DBGrid1->setModel(cadastro.ModeloCidades);
+    DBGrid1->setModel(&cidades);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -81,7 +77,7 @@ TFSelecaoCidadeOffline::TFSelecaoCidadeOffline(TFCadastroClienteUtilOffline& cad
 
 int TFSelecaoCidadeOffline::CidadeAtual() const {
     const QModelIndex atual = DBGrid1->currentIndex();
-    return atual.isValid() ? FCadastro.ModeloCidades->Cidade(atual.row()).Codcidade : 0;
+    return atual.isValid() ? FCidades.Cidade(atual.row()).Codcidade : 0;
 }
 
 void TFSelecaoCidadeOffline::showEvent(QShowEvent* e) {
@@ -90,39 +86,35 @@ void TFSelecaoCidadeOffline::showEvent(QShowEvent* e) {
         return;
     if (const QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
-    try {
-        FCadastro.ReabreListaCidade();
-    } catch (const EErro& erro) {
-        ExibeMensagem(erro.Mensagem(), TTipoAlerta::TAPressioneESC);
-    }
-    if (FCadastro.ModeloCidades->rowCount() > 0)
-        DBGrid1->setCurrentIndex(FCadastro.ModeloCidades->index(0, 0));
+    FEscolhida.reset();
+    if (FCidades.rowCount() > 0)
+        DBGrid1->setCurrentIndex(FCidades.index(0, 0));
     Edit1->setFocus();
 }
 
 void TFSelecaoCidadeOffline::Edit1Change(const QString& texto) {
-    const int linha = FCadastro.ModeloCidades->Localiza(texto);
+    const int linha = FCidades.Localiza(texto);
     if (linha < 0)
         return;
-    const QModelIndex indice = FCadastro.ModeloCidades->index(linha, 0);
+    const QModelIndex indice = FCidades.index(linha, 0);
     DBGrid1->setCurrentIndex(indice);
     DBGrid1->scrollTo(indice);
 }
 
 void TFSelecaoCidadeOffline::BitBtn1Click() {
-    FCadastro.DefineCidade(CidadeAtual());
+    FEscolhida = CidadeAtual();
     done(QDialog::Accepted);
-    FCadastro.DBCIDADE->setFocus();
 }
 
 void TFSelecaoCidadeOffline::BitBtn2Click() {
+    FEscolhida.reset();
     Edit1->clear();
     done(QDialog::Rejected);
 }
 
 void TFSelecaoCidadeOffline::fechaComEsc() {
+    FEscolhida = 0;
     done(QDialog::Rejected);
-    FCadastro.DefineCidade(0);
 }
 
 void TFSelecaoCidadeOffline::done(int resultado) {
