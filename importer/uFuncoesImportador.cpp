@@ -5,6 +5,7 @@
 #include "ClienteHttp.h"
 #include "Erro.h"
 #include "IVisaoImportador.h"
+#include "ModoImportacao.h"
 #include "PreencheCampos.h"
 #include "TravaImportacao.h"
 #include "UDM1.h"
@@ -57,8 +58,7 @@ QString textoErro(const QSqlError& erro) {
 
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
     TConfiguracaoPassagem config;
-    config.Automatico =
-        dm.QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador")).toBool();
+    config.Automatico = ImportacaoAutomatica(dm);
     config.MultiploPagamento =
         dm.QConfiguracao.FieldByName(QStringLiteral("utilizamultiplopgtopedido")).toBool();
     config.PedidoFechado =
@@ -320,14 +320,8 @@ int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
 // The window after a pass that ended normally.
 void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& config,
                      bool houvePedidos) {
-    if (config.Automatico) {
-        visao.LigaTimer(true);
-        visao.DefineStatus(QStringLiteral("Importação Automática"));
-        visao.HabilitaBotao(false);
-    } else {
-        visao.DefineStatus(QString());
-        visao.HabilitaBotao(true);
-    }
+    AplicaModo(visao, config.Automatico);
+    visao.DefineStatus(StatusDoModo(config.Automatico));
     if (houvePedidos)
         visao.MostraAviso();
     else if (!config.Automatico)
@@ -412,12 +406,7 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
     if (!livre) {
         // Not an error: the other importer stores these orders. The cycle goes on, so this
         // one takes over when the other stops.
-        if (leConfiguracao(*dm).Automatico) {
-            visao.LigaTimer(true);
-            visao.HabilitaBotao(false);
-        } else {
-            visao.HabilitaBotao(true);
-        }
+        AplicaModo(visao, ImportacaoAutomatica(*dm));
         visao.DefineStatus(MensagemOutraImportacao);
         return;
     }

@@ -3,8 +3,8 @@
 #include "ConexaoImportador.h"
 #include "Erro.h"
 #include "Figuras.h"
+#include "ModoImportacao.h"
 #include "UAlertaPedido.h"
-#include "UDM1.h"
 #include "uFuncoesUteis.h"
 
 #include <QApplication>
@@ -144,18 +144,7 @@ void TFPrincipal::FormShow() {
         Q_EMIT ProgramaEncerrado();
         return;
     }
-    const bool automatico =
-        DM1()
-            ->QConfiguracao.FieldByName(QStringLiteral("importarpedidoautomaticoimportador"))
-            .toBool();
-    if (automatico) {
-        lbStatus->setText(QStringLiteral("Importação Automática"));
-        btnImportar->setEnabled(false);
-        tmImportaPedidos->start();
-    } else {
-        tmImportaPedidos->stop();
-        btnImportar->setEnabled(true);
-    }
+    IniciaModo(*this);
 }
 
 void TFPrincipal::tmImportaPedidosTimer() {

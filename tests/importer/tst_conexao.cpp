@@ -3,9 +3,11 @@
 #include "Caminhos.h"
 #include "ConexaoBanco.h"
 #include "ConexaoImportador.h"
-#include "VisaoGravadora.h"
+#include "ModoImportacao.h"
 #include "uFuncoesUteis.h"
+#include "VisaoGravadora.h"
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,7 +50,8 @@ class TstConexao : public QObject {
         QFile f(CaminhoArquivoLog());
         QStringList funcoes;
         if (f.open(QIODevice::ReadOnly))
-            for (const QString& linha : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
+            for (const QString& linha :
+                 QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
                 if (linha.startsWith(QStringLiteral("Função      : ")))
                     funcoes << linha.mid(14);
         return funcoes;
@@ -94,7 +97,8 @@ private Q_SLOTS:
         const QString p = porta();
         QTest::newRow("senha errada") << iniPara(banco, QStringLiteral("errada"), p);
         QTest::newRow("porta abc") << iniPara(banco, senha(), QStringLiteral("abc"));
-        QTest::newRow("servidor inalcançável") << iniPara(banco, senha(), QString::number(portaLivre()));
+        QTest::newRow("servidor inalcançável")
+            << iniPara(banco, senha(), QString::number(portaLivre()));
         QTest::newRow("banco inexistente") << iniPara(QStringLiteral("nao_existe"), senha(), p);
     }
 
@@ -125,19 +129,60 @@ private Q_SLOTS:
     // A configured login other than "postgres": the second connection keeps "postgres" with the
     // configured password and is refused, while the main one works.
     void loginProprioRecusadoNaSegundaConexao() {
-        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral(
-                                            "do $$ begin if not exists (select from pg_roles where "
-                                            "rolname = 'vendas') then create role vendas login "
-                                            "password 'outra-senha'; end if; end $$; "
-                                            "grant select on all tables in schema public to vendas")),
-                 QString());
-        escreveIni(iniPara(banco, QStringLiteral("outra-senha"), porta(), QStringLiteral("vendas")));
+        QCOMPARE(
+            ExecutaSqlTeste(
+                banco, QStringLiteral("do $$ begin if not exists (select from pg_roles where "
+                                      "rolname = 'vendas') then create role vendas login "
+                                      "password 'outra-senha'; end if; end $$; "
+                                      "grant select on all tables in schema public to vendas")),
+            QString());
+        escreveIni(
+            iniPara(banco, QStringLiteral("outra-senha"), porta(), QStringLiteral("vendas")));
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
         QVERIFY(importador::ConectarBanco(visao));
         QCOMPARE(funcoesNoLog(), QStringList{QStringLiteral("AtivarDB")});
         QCOMPARE(apresentador.Alertas.size(), 1);
         QVERIFY(!visao.Razao.isEmpty());
+    }
+
+    // The mode the window starts in is the one the setting had when the connection read it:
+    // a later change waits for the next connection (the pass reads the same query).
+    void modoDaConfiguracao_data() {
+        QTest::addColumn<bool>("automatico");
+        QTest::newRow("automático") << true;
+        QTest::newRow("manual") << false;
+    }
+
+    void modoDaConfiguracao() {
+        QFETCH(bool, automatico);
+        auto defineModo = [this](bool valor) {
+            QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("update configuracao set"
+                                                           " importarpedidoautomaticoimportador"
+                                                           " = %1")
+                                                .arg(valor ? "true" : "false")),
+                     QString());
+        };
+        // The demo's setting again for the tests that follow, whatever fails here.
+        const auto restaura = qScopeGuard([&] { defineModo(true); });
+        escreveIni(iniPara(banco, senha(), porta()));
+        TApresentadorGravador apresentador;
+        TVisaoGravadora visao;
+        visao.BotaoHabilitado = automatico;
+        visao.TimerLigado = !automatico;
+        defineModo(automatico);
+        QVERIFY(importador::ConectarBanco(visao));
+        defineModo(!automatico);
+        importador::IniciaModo(visao);
+        QCOMPARE(visao.TimerLigado, automatico);
+        QCOMPARE(visao.BotaoHabilitado, !automatico);
+        QCOMPARE(visao.Status,
+                 QStringList{automatico ? QStringLiteral("Importação Automática") : QString()});
+
+        QVERIFY(importador::ConectarBanco(visao));
+        importador::IniciaModo(visao);
+        QCOMPARE(visao.TimerLigado, !automatico);
+        QCOMPARE(visao.BotaoHabilitado, automatico);
     }
 
     void emitenteVazio() {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace importador {
+
+class IVisaoImportador;
+class TDM1;
+
+// Whether the importer imports on its 6-second timer (automatic) or only when the button is
+// clicked (manual): the back office's setting, as the settings query opened by the start-up
+// connection read it.
+bool ImportacaoAutomatica(const TDM1& dm);
+
+// The window at rest in a mode: automatic, the timer on and the button off; manual, the timer
+// off and the button on.
+void AplicaModo(IVisaoImportador& visao, bool automatico);
+// The status line of a mode at rest: "Importação Automática", or nothing in manual mode.
+QString StatusDoModo(bool automatico);
+
+// After the start-up connection: the window at rest in the mode the settings ask for.
+void IniciaModo(IVisaoImportador& visao);
+
+} // namespace importador
