@@ -1,10 +1,22 @@
 #include "ConexaoExportador.h"
 
+#include "ArquivoIni.h"
+#include "ClienteHttp.h"
 #include "ConexaoBanco.h"
 #include "IVisaoExportador.h"
 #include "uDM1.h"
+#include "uFuncoesExportador.h"
 
 namespace exportador {
+
+std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao) {
+    CriaDM();
+    if (!DM1())
+        return nullptr;
+    const TConfiguracaoIni ini = TConfiguracaoIni::Le();
+    return std::make_unique<TExportador>(*DM1(), visao, TClienteHttp::DaConfiguracao(ini),
+                                         ini.PastaImagens);
+}
 
 bool ConectarBanco(IVisaoExportador& visao, const std::function<void()>& carregaEmitente) {
     TPassosConexao passos;

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace exportador {
 
 class IVisaoExportador;
+class TExportador;
+
+// The exporter's work for its main window: the data module (made now when it does not exist
+// yet) and the exporter object on arquivo.ini's service address and picture folder. Null when
+// the data module could not be made (logged and shown); the window then stays without work.
+std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao);
 
 // The exporter's start-up connection: connects, reopens the emitter query and shows the
 // emitter; then runs carregaEmitente (loading the emitter object), whose errors also fail the

@@ -1,8 +1,10 @@
 #include "ApresentadorJanelas.h"
+#include "ConexaoExportador.h"
 #include "dbDMConexao.h"
 #include "LinhaComando.h"
 #include "uCadastroClienteUtilOffline.h"
 #include "uDM1.h"
+#include "uFuncoesExportador.h"
 #include "UPrincipal.h"
 #include "VerificacaoExportador.h"
 
@@ -33,8 +35,10 @@ int comJanela(QApplication& app) {
     TApresentadorJanelas apresentador; // alerts and the loading window from now on
 
     exportador::TFPrincipal principal;
+    // The work the window shows and drives; it connects at the window's first show.
+    const std::unique_ptr<exportador::TExportador> trabalho = exportador::CriaExportador(principal);
+    principal.DefineExportador(trabalho.get());
     // The offline client forms work on the data module's connection; created hidden.
-    exportador::CriaDM();
     if (exportador::DM1())
         CriaFormulariosOffline(exportador::DM1()->ZConnection1);
     principal.show();

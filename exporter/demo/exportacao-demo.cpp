@@ -1,12 +1,14 @@
 // Runs one export of the exporter's real window without a person at the keyboard: the window
 // connects with the arquivo.ini beside this program, the export button is clicked once and
 // the outcome is printed. Alerts go to the standard error stream. Used by scripts/demo.
-#include "UPrincipal.h"
+#include "ConexaoExportador.h"
 #include "uDM1.h"
+#include "uFuncoesExportador.h"
+#include "UPrincipal.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,6 +16,9 @@ int main(int argc, char* argv[]) {
     int resultado = 1;
     {
         exportador::TFPrincipal janela;
+        const std::unique_ptr<exportador::TExportador> trabalho =
+            exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         janela.MostraErroPadrao = [](const QString& m) {
             std::fprintf(stderr, "erro: %s\n", m.toUtf8().constData());
         };

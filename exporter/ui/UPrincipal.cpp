@@ -1,11 +1,9 @@
 #include "UPrincipal.h"
 
-#include "ArquivoIni.h"
 #include "ConexaoExportador.h"
-#include "uDM1.h"
+#include "Figuras.h"
 #include "uFuncoesExportador.h"
 #include "uFuncoesUteis.h"
-#include "Figuras.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,8 +14,8 @@
 namespace exportador {
 
 const QString TituloAplicacao = QStringLiteral("Exportador Pedido Varelo");
-const QString MensagemSemEmitente = QStringLiteral(
-    "Banco de dados não conectado! Os dados do emitente não foram carregados.");
+const QString MensagemSemEmitente =
+    QStringLiteral("Banco de dados não conectado! Os dados do emitente não foram carregados.");
 
 namespace {
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& area) {
@@ -56,7 +54,8 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
     pnDadosEmitente->setObjectName(QStringLiteral("pnDadosEmitente"));
     pnDadosEmitente->setGeometry(272, 32, 336, 126);
     const QFont roboto = fonte(QStringLiteral("Roboto Bk"), 13);
-    Label7 = rotulo(pnDadosEmitente, "Label7", QStringLiteral("Razão social"), QRect(0, 0, 336, 15));
+    Label7 =
+        rotulo(pnDadosEmitente, "Label7", QStringLiteral("Razão social"), QRect(0, 0, 336, 15));
     LblRazaoSocialEmitente =
         rotulo(pnDadosEmitente, "LblRazaoSocialEmitente", QString(), QRect(0, 15, 336, 15));
     Label6 = rotulo(pnDadosEmitente, "Label6", QStringLiteral("CNPJ"), QRect(0, 30, 336, 15));
@@ -141,7 +140,9 @@ void TFPrincipal::MostraProgresso(const QString& rotulo1, const QString& rotulo2
     }
 }
 
-void TFPrincipal::ProcessaMensagens() { QCoreApplication::processEvents(); }
+void TFPrincipal::ProcessaMensagens() {
+    QCoreApplication::processEvents();
+}
 
 void TFPrincipal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -152,13 +153,8 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormShow() {
-    CriaDM();
-    if (DM1()) {
-        const TConfiguracaoIni ini = TConfiguracaoIni::Le();
-        FExportador = std::make_unique<TExportador>(*DM1(), *this, TClienteHttp::DaConfiguracao(ini),
-                                                    ini.PastaImagens);
+    if (FExportador)
         FExportador->LimpaProgresso();
-    }
     // The result is not needed: without a connection the window stays open, without emitter.
     ConectarBanco(*this, [this] {
         if (FExportador)

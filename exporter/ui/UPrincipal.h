@@ -2,12 +2,11 @@
 
 #include "IVisaoExportador.h"
 
+#include <functional>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class TEmitente;
 class TVersao;
@@ -21,17 +20,23 @@ extern const QString TituloAplicacao;
 // Shown when a button is clicked without an emitter (no database at start-up).
 extern const QString MensagemSemEmitente;
 
-// The exporter's main window: the emitter, the progress area and the two buttons.
+// The exporter's main window: the emitter, the progress area and the two buttons. It shows
+// the work it is given (DefineExportador): at its first show it empties the progress area and
+// connects, loading the emitter; its buttons run the exporter's run and wipe.
 class TFPrincipal : public QWidget, public IVisaoExportador {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
     ~TFPrincipal() override;
 
+    // The exporter the window drives, made on this window as its view; it must outlive the
+    // window's use of it. Without one the buttons refuse as without an emitter.
+    void DefineExportador(TExportador* exportador) { FExportador = exportador; }
+    TExportador* Exportador() const { return FExportador; }
+
     // The business and the service's versions as the exporter holds them (null until loaded).
     TEmitente* Emitente() const;
     TVersao* Versoes() const;
-    TExportador* Exportador() const { return FExportador.get(); }
 
     void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) override;
     void MostraProgresso(const QString& rotulo1, const QString& rotulo2, int posicao, int maximo,
@@ -70,7 +75,7 @@ private:
     // Runs a run or a wipe with both buttons disabled (so a close request is refused too).
     void Executa(const std::function<void()>& trabalho);
     bool FMostrado = false;
-    std::unique_ptr<TExportador> FExportador;
+    TExportador* FExportador = nullptr;
 };
 
 } // namespace exportador

@@ -1,9 +1,11 @@
 #include "ApresentadorGravador.h"
 #include "BancoTeste.h"
 #include "Caminhos.h"
+#include "ConexaoExportador.h"
 #include "ServicoTeste.h"
-#include "UPrincipal.h"
 #include "uDM1.h"
+#include "uFuncoesExportador.h"
+#include "UPrincipal.h"
 
 #include <QDir>
 #include <QSet>
@@ -25,11 +27,12 @@ class TstJanela : public QObject {
         const TServidorTeste s = TServidorTeste::DoAmbiente();
         QFile f(pasta.filePath(QStringLiteral("arquivo.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[bd]\nhost=%1\nnome=%2\n[dadosbanco]\nlogin=%3\nsenha=%4\nporta=%5\n"
-                               "[api]\nurl=%6\n[imagens]\npasta=%7\n")
-                    .arg(s.Host, banco, s.Usuario, s.Senha, porta, servico.Url(),
-                         pasta.filePath(QStringLiteral("imagens")))
-                    .toUtf8());
+        f.write(
+            QStringLiteral("[bd]\nhost=%1\nnome=%2\n[dadosbanco]\nlogin=%3\nsenha=%4\nporta=%5\n"
+                           "[api]\nurl=%6\n[imagens]\npasta=%7\n")
+                .arg(s.Host, banco, s.Usuario, s.Senha, porta, servico.Url(),
+                     pasta.filePath(QStringLiteral("imagens")))
+                .toUtf8());
     }
 
     static void mostra(TFPrincipal& janela) {
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void exportacaoCompletaESegunda() {
         TApresentadorGravador apresentador;
         TFPrincipal janela;
+        const auto trabalho = exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         mostra(janela);
         QVERIFY(janela.Emitente());
         salva(janela, QStringLiteral("exportador-antes.png"));
@@ -135,10 +140,10 @@ private Q_SLOTS:
 
         // A run whose product batch is refused stops in the error box: the clients changed
         // before it reached the service, the versions were not saved.
-        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral(
-                                            "update cliente set contato = 'Novo contato' where "
-                                            "codcliente = 1; update produto set preco = preco + 1 "
-                                            "where codproduto = 1")),
+        QCOMPARE(ExecutaSqlTeste(
+                     banco, QStringLiteral("update cliente set contato = 'Novo contato' where "
+                                           "codcliente = 1; update produto set preco = preco + 1 "
+                                           "where codproduto = 1")),
                  QString());
         servico.ProgramaFalha({{"caminho", "/atualizaproduto"},
                                {"tipo", "status"},
@@ -166,6 +171,8 @@ private Q_SLOTS:
     void apagar() {
         TApresentadorGravador apresentador;
         TFPrincipal janela;
+        const auto trabalho = exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         mostra(janela);
         janela.btnApagarClick();
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Tabelas Apagadas"));
@@ -188,6 +195,8 @@ private Q_SLOTS:
         escreveIni(QStringLiteral("abc"));
         TApresentadorGravador apresentador;
         TFPrincipal janela;
+        const auto trabalho = exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         mostra(janela);
         QVERIFY(!janela.Emitente());
         apresentador.Limpa();

@@ -2,8 +2,10 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "ConexaoBanco.h"
-#include "UPrincipal.h"
+#include "ConexaoExportador.h"
 #include "uDM1.h"
+#include "uFuncoesExportador.h"
+#include "UPrincipal.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -38,6 +40,8 @@ private Q_SLOTS:
         EscreveArquivoIni(pasta.path(), banco);
         TApresentadorGravador apresentador;
         TFPrincipal janela;
+        const auto trabalho = exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         QCOMPARE(janela.size(), QSize(609, 308));
         QCOMPARE(janela.windowTitle(), QStringLiteral("Exportação API 14"));
         mostra(janela);
@@ -66,6 +70,8 @@ private Q_SLOTS:
         ini.close();
         TApresentadorGravador apresentador;
         TFPrincipal janela;
+        const auto trabalho = exportador::CriaExportador(janela);
+        janela.DefineExportador(trabalho.get());
         mostra(janela);
         QCOMPARE(apresentador.Textos(), QStringList{MensagemFalhaConexao});
         QVERIFY(janela.isVisible());
