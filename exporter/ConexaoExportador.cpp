@@ -6,8 +6,12 @@
 #include "IVisaoExportador.h"
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
+#include "uFuncoesUteis.h"
 
 namespace exportador {
+
+const QString MensagemSemEmitente =
+    QStringLiteral("Banco de dados não conectado! Os dados do emitente não foram carregados.");
 
 std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao) {
     CriaDM();
@@ -16,6 +20,13 @@ std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao) {
     const TConfiguracaoIni ini = TConfiguracaoIni::Le();
     return std::make_unique<TExportador>(*DM1(), visao, TClienteHttp::DaConfiguracao(ini),
                                          ini.PastaImagens);
+}
+
+bool PodeEnviar(const TExportador* exportador) {
+    if (exportador && exportador->Emitente)
+        return true;
+    ExibeMensagem(MensagemSemEmitente, TTipoAlerta::TAPressioneESC);
+    return false;
 }
 
 bool ConectarBanco(IVisaoExportador& visao, const std::function<void()>& carregaEmitente) {

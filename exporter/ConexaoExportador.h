@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <QString>
 
 namespace exportador {
 
@@ -12,6 +13,12 @@ class TExportador;
 // yet) and the exporter object on arquivo.ini's service address and picture folder. Null when
 // the data module could not be made (logged and shown); the window then stays without work.
 std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao);
+
+// Shown when a run or a wipe is asked for without an emitter (no database at start-up).
+extern const QString MensagemSemEmitente;
+// Whether a run or a wipe may start: only with an emitter loaded, since its CNPJ/CPF is the
+// token of every request. Otherwise shows MensagemSemEmitente and says no.
+bool PodeEnviar(const TExportador* exportador);
 
 // The exporter's start-up connection: connects, reopens the emitter query and shows the
 // emitter; then runs carregaEmitente (loading the emitter object), whose errors also fail the

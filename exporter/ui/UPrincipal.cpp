@@ -14,8 +14,6 @@
 namespace exportador {
 
 const QString TituloAplicacao = QStringLiteral("Exportador Pedido Varelo");
-const QString MensagemSemEmitente =
-    QStringLiteral("Banco de dados não conectado! Os dados do emitente não foram carregados.");
 
 namespace {
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& area) {
@@ -165,10 +163,8 @@ void TFPrincipal::FormShow() {
 void TFPrincipal::Executa(const std::function<void()>& trabalho) {
     if (!btnExportar->isEnabled())
         return;
-    if (!FExportador || !FExportador->Emitente) {
-        ExibeMensagem(MensagemSemEmitente, TTipoAlerta::TAPressioneESC);
+    if (!PodeEnviar(FExportador))
         return;
-    }
     btnExportar->setEnabled(false);
     btnApagar->setEnabled(false);
     QString erro;

@@ -17,8 +17,6 @@ class TExportador;
 
 // The application title, also the caption of the standard error box.
 extern const QString TituloAplicacao;
-// Shown when a button is clicked without an emitter (no database at start-up).
-extern const QString MensagemSemEmitente;
 
 // The exporter's main window: the emitter, the progress area and the two buttons. It shows
 // the work it is given (DefineExportador): at its first show it empties the progress area and
