@@ -2,6 +2,7 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "ConexaoBanco.h"
+#include "FotoTeste.h"
 #include "UPrincipal.h"
 #include "uDM1.h"
 
@@ -53,9 +54,7 @@ private Q_SLOTS:
         QVERIFY(apresentador.Alertas.isEmpty());
         QCOMPARE(apresentador.Carregando,
                  (QStringList{"abre", "Conectando ao banco de dados...", "fecha"}));
-        const QString dir = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(dir);
-        QVERIFY(janela.grab().save(dir + QStringLiteral("/exportador-inicio.png")));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-inicio.png")));
     }
 
     // Without a database the exporter stays open, with its caption and labels untouched.

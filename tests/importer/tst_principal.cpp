@@ -2,6 +2,7 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "Erro.h"
+#include "FotoTeste.h"
 #include "InstanciaUnica.h"
 #include "UAlertaPedido.h"
 #include "uFuncoesImportador.h"
@@ -40,12 +41,6 @@ class TstPrincipal : public QObject {
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QCoreApplication::processEvents();
-    }
-
-    static void salva(QWidget& w, const QString& nome) {
-        const QString dir = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + QLatin1Char('/') + nome));
     }
 
 private Q_SLOTS:
@@ -93,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(janela.lbStatus->text(), QStringLiteral("Importação Automática"));
         QVERIFY(!janela.btnImportar->isEnabled());
         QVERIFY(janela.tmImportaPedidos->isActive());
-        salva(janela, QStringLiteral("importador-automatico.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-automatico.png")));
 
         // Shown again from the tray: it reconnects and reads the mode anew.
         defineModo(false);
@@ -104,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(janela.btnImportar->isEnabled());
         QVERIFY(!janela.tmImportaPedidos->isActive());
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
-        salva(janela, QStringLiteral("importador-manual.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-manual.png")));
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 
@@ -119,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(janela.lbStatus->font())
                     .horizontalAdvance(importador::MensagemOutraImportacao) <=
                 janela.lbStatus->width());
-        salva(janela, QStringLiteral("importador-outra-importacao.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-outra-importacao.png")));
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error
