@@ -76,6 +76,11 @@ QString TServicoTeste::Inicia() {
     args << FArgumentos;
     FProcesso = std::make_unique<QProcess>();
     FProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service ends with this program, even when a crash leaves no time to stop it.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VARELO_SERVICO_PAI"),
+                    QString::number(QCoreApplication::applicationPid()));
+    FProcesso->setProcessEnvironment(ambiente);
     FProcesso->start(QStringLiteral(VARELO_SERVIDOR_NUVEM), args);
     if (!FProcesso->waitForStarted(10000))
         return QStringLiteral("servidor-nuvem não iniciou: ") + FProcesso->errorString();
