@@ -8,7 +8,7 @@ PACOTES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6
   qt6-image-formats-plugins libgl-dev libcurl4-openssl-dev rapidjson-dev libcpp-httplib-dev
   libssl-dev libpq-dev libbenchmark-dev postgresql postgresql-client clang libclang-rt-14-dev
   fonts-dejavu-core fontconfig xvfb xauth imagemagick libvips-tools openssl ca-certificates curl
-  dpkg-dev lintian)
+  dpkg-dev lintian jq clang-format)
 
 log() { printf '==> %s\n' "$*"; }
 

@@ -8,7 +8,9 @@
 #include <QUuid>
 
 namespace {
-QString textoErro(const QSqlError& e) { return e.text(); }
+QString textoErro(const QSqlError& e) {
+    return e.text();
+}
 
 // Runs `sql` on database `banco` through a connection of its own.
 QString executa(const QString& banco, const QString& sql, QVariant* primeiro = nullptr) {
@@ -53,9 +55,9 @@ QString CriaBancoTeste(const QString& nome, const QStringList& scriptsExtras) {
     QString erro = executa(QStringLiteral("postgres"),
                            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
     if (erro.isEmpty())
-        erro = executa(QStringLiteral("postgres"),
-                       QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
-                           .arg(nome));
+        erro = executa(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(nome));
     QStringList scripts{QStringLiteral("backoffice.sql")};
     scripts += scriptsExtras;
     for (const QString& script : scripts) {
@@ -75,7 +77,9 @@ QVariant ConsultaTeste(const QString& nome, const QString& sql) {
     return valor;
 }
 
-QString ExecutaSqlTeste(const QString& nome, const QString& sql) { return executa(nome, sql); }
+QString ExecutaSqlTeste(const QString& nome, const QString& sql) {
+    return executa(nome, sql);
+}
 
 void EscreveArquivoIni(const QString& pasta, const QString& nome) {
     const TServidorTeste s = TServidorTeste::DoAmbiente();

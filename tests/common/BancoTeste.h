@@ -12,7 +12,7 @@ struct TServidorTeste {
     QString Usuario;
     QString Senha;
 
-    static TServidorTeste DoAmbiente();  // QSKIP-free: fails the test when unset
+    static TServidorTeste DoAmbiente(); // QSKIP-free: fails the test when unset
     bool Disponivel() const { return Porta > 0; }
 };
 
