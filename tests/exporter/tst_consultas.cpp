@@ -74,6 +74,8 @@ private Q_SLOTS:
         FDM->QConfiguracao.Open();
         QVERIFY(FDM->QConfiguracao.IsEmpty());
         QCOMPARE(FDM->QConfiguracao.Registro().count(), 17);
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix, casasdecimaisquantidadeapp) "
             "values (true, 3)");
@@ -82,7 +84,6 @@ private Q_SLOTS:
         QVERIFY(!FDM->QConfiguracao.Eof());
         QCOMPARE(FDM->QConfiguracao.FieldByName("usarmetodoimagempasta").toBool(), true);
         QCOMPARE(FDM->QConfiguracao.FieldByName("casasdecimaisquantidadeapp").toInt(), 3);
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // Changes after a version: a deletion keeps its key, an insert then delete gives only the

@@ -444,6 +444,8 @@ private Q_SLOTS:
         QCOMPARE(FExp->Versoes->FormaPagamento, versao("offline_formapagamento"));
         QVERIFY(!FExp->ExportaImagens());
 
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix) values (true);"
             "insert into formapagamento (descricao, parcelas) values ('Boleto', 3), ('Pix', 1)");
@@ -460,7 +462,6 @@ private Q_SLOTS:
         QCOMPARE(formas.size(), 1);
         QCOMPARE(formas[0].size(), 2);
         QCOMPARE(FVisao.Rotulo2, QStringLiteral("2 de 2"));
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // Versions that cannot be received or saved stop the run.
@@ -496,6 +497,8 @@ private Q_SLOTS:
             "(1, 'Grande', 'grande.jpg'), (2, 'Gif', 'gif.GIF'), (3, 'Ruim', 'ruim.JPG'),"
             "(4, 'Alto', 'alto.png'), (5, 'Brancos', '   '), (6, 'Fim', 'grande.jpg  '),"
             "(7, 'Sem', null), (8, 'Falta', 'nao.jpg')");
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix) values (false)");
 
@@ -538,7 +541,6 @@ private Q_SLOTS:
         QCOMPARE(r[7], QString());
         QCOMPARE(r[8], QString());
         QVERIFY(FAlertas->Alertas.isEmpty());
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // A run with nothing changed sends the configuration and the versions and ends with

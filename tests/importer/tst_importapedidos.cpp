@@ -121,6 +121,7 @@ private Q_SLOTS:
     void pedidoCompleto() {
         QFETCH(bool, multiplo);
         QFETCH(bool, fechado);
+        const auto volta = qScopeGuard([this] { configura(true, false, false); });
         configura(true, multiplo, fechado);
         const int idnuvem = enfileira({pedidosteste::PedidoCompleto()}).value(0);
         const int idcliente = FServico.AdminJson("/dev/pedidos?emitente=34.719.526%2F0001-48")
@@ -206,7 +207,6 @@ private Q_SLOTS:
         QVERIFY(!visao.BotaoHabilitado);
         QCOMPARE(logteste::Descritas(), QStringList());
         QCOMPARE(apresentador.Textos(), QStringList());
-        configura(true, false, false);
     }
 
     void listaVazia_data() {
@@ -216,6 +216,7 @@ private Q_SLOTS:
     }
     void listaVazia() {
         QFETCH(bool, automatico);
+        const auto volta = qScopeGuard([this] { configura(true, false, false); });
         configura(automatico, false, false);
         TVisaoGravadora visao;
         visao.BotaoHabilitado = automatico;
@@ -227,7 +228,6 @@ private Q_SLOTS:
         QCOMPARE(visao.BotaoHabilitado, !automatico);
         QCOMPARE(visao.Status.last(), automatico ? QStringLiteral("Importação Automática")
                                                  : QStringLiteral("Nenhum Novo Pedido"));
-        configura(true, false, false);
     }
 
     // Three orders of existing clients; the second one's product comes from `produto`.

@@ -164,6 +164,9 @@ private Q_SLOTS:
 
     void semBancoEncerra() {
         QTemporaryDir outra;
+        const auto volta = qScopeGuard([this] {
+            DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
+        });
         DefineCaminhoExecutavel(outra.filePath(QStringLiteral("VareloImportadorAPI")));
         {
             QFile ini(outra.filePath(QStringLiteral("arquivo.ini")));
@@ -178,7 +181,6 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Textos(),
                  QStringList{
                      QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!")});
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
     }
 
     // Another process holds the importer's lock: this start shows the alert and ends without
