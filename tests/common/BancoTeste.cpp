@@ -1,5 +1,7 @@
 #include "BancoTeste.h"
 
+#include "Caminhos.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,17 +16,11 @@ QString textoErro(const QSqlError& e) {
 
 // Runs `sql` on database `banco` through a connection of its own.
 QString executa(const QString& banco, const QString& sql, QVariant* primeiro = nullptr) {
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     const QString nome = QStringLiteral("teste-") + QUuid::createUuid().toString();
     QString erro;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
-        if (!db.open()) {
+        QSqlDatabase db = AbreConexaoTeste(nome, banco);
+        if (!db.isOpen()) {
             erro = textoErro(db.lastError());
         } else {
             QSqlQuery q(db);
@@ -47,6 +43,18 @@ TServidorTeste TServidorTeste::DoAmbiente() {
     s.Usuario = qEnvironmentVariable("VARELO_PGUSER", QStringLiteral("postgres"));
     s.Senha = qEnvironmentVariable("VARELO_PGPASSWORD");
     return s;
+}
+
+QSqlDatabase AbreConexaoTeste(const QString& conexao, const QString& banco) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexao);
+    db.setHostName(s.Host);
+    db.setPort(s.Porta);
+    db.setUserName(s.Usuario);
+    db.setPassword(s.Senha);
+    db.setDatabaseName(banco);
+    db.open();
+    return db;
 }
 
 QString CriaBancoTeste(const QString& nome, const QStringList& scriptsExtras) {
@@ -91,4 +99,13 @@ void EscreveArquivoIni(const QString& pasta, const QString& nome) {
                 .arg(s.Host, nome, s.Usuario, s.Senha)
                 .arg(s.Porta)
                 .toUtf8());
+}
+
+QString PreparaProgramaTeste(const QString& pasta, const QString& executavel,
+                             const QString& banco) {
+    DefineCaminhoExecutavel(pasta + QLatin1Char('/') + executavel);
+    const QString erro = CriaBancoTeste(banco, {QStringLiteral("demo.sql")});
+    if (erro.isEmpty())
+        EscreveArquivoIni(pasta, banco);
+    return erro;
 }

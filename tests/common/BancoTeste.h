@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,11 @@ struct TServidorTeste {
     bool Disponivel() const { return Porta > 0; }
 };
 
+// Adds the connection `conexao` to the database `banco` of the test server and opens it; on
+// failure the connection is returned closed, with the reason in lastError(). The caller removes
+// it (QSqlDatabase::removeDatabase) when done.
+QSqlDatabase AbreConexaoTeste(const QString& conexao, const QString& banco);
+
 // Drops and creates the database `nome` and loads db/backoffice.sql (and, when given, more
 // scripts of db/ such as demo.sql) into it. Returns an empty text on success, the error otherwise.
 QString CriaBancoTeste(const QString& nome, const QStringList& scriptsExtras = {});
@@ -28,3 +34,8 @@ QVariant ConsultaTeste(const QString& nome, const QString& sql);
 
 // Writes an arquivo.ini in `pasta` that points at the test server and the database `nome`.
 void EscreveArquivoIni(const QString& pasta, const QString& nome);
+
+// Sets a program up in `pasta` as a test runs it in this process: its executable's path there
+// (so its arquivo.ini and log are there), the database `banco` built with the demo business,
+// and an arquivo.ini pointing at it. Empty text on success, the error otherwise.
+QString PreparaProgramaTeste(const QString& pasta, const QString& executavel, const QString& banco);

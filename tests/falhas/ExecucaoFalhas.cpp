@@ -75,18 +75,12 @@ TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matar
 }
 
 QList<QVariantList> ConsultaLinhas(const QString& banco, const QString& sql, QString* erro) {
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     const QString nome = QStringLiteral("falhas-") + QUuid::createUuid().toString();
     QList<QVariantList> linhas;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
+        QSqlDatabase db = AbreConexaoTeste(nome, banco);
         QString texto;
-        if (!db.open()) {
+        if (!db.isOpen()) {
             texto = db.lastError().text();
         } else {
             QSqlQuery q(db);

@@ -46,9 +46,8 @@ class TstPrincipal : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
+        QCOMPARE(PreparaProgramaTeste(pasta.path(), QStringLiteral("VareloImportadorAPI"), banco),
+                 QString());
     }
     void cleanupTestCase() { QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia)); }
 
