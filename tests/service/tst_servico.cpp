@@ -142,13 +142,9 @@ class TstServico : public QObject {
     Q_OBJECT
 
 private:
-    TServicoTeste FHttp{false};
-    TServicoTeste FHttps{true};
+    TServicosHttpEHttps FServicos;
 
-    const TServicoTeste& servico() {
-        QFETCH_GLOBAL(bool, https);
-        return https ? FHttps : FHttp;
-    }
+    const TServicoTeste& servico() { return FServicos.Atual(); }
     TRespostaHttp post(const QString& caminho, const QString& emitente, const QByteArray& corpo) {
         return servico().Cliente().Post(caminho, emitente, QString::fromUtf8(corpo));
     }
@@ -177,15 +173,9 @@ private:
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<bool>("https");
-        QTest::newRow("http") << false;
-        QTest::newRow("https") << true;
-    }
+    void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
     void initTestCase() {
-        QString erro = FHttp.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        erro = FHttps.Inicia();
+        const QString erro = FServicos.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
     }
     void init() { servico().Limpa(); }
