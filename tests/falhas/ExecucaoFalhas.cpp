@@ -1,6 +1,7 @@
 #include "ExecucaoFalhas.h"
 
 #include "BancoTeste.h"
+#include "ClusterProprio.h"
 #include "ServicoTeste.h"
 
 #include <QDir>
@@ -11,6 +12,31 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+void TResultadoFalhas::Anota(int& contador, const QString& texto) {
+    ++contador;
+    Anota(texto);
+}
+
+void TResultadoFalhas::Anota(const QString& texto) {
+    if (Problemas.size() < 20)
+        Problemas << texto;
+}
+
+TSaidaExecutor RodaExecutorContando(TResultadoFalhas& resultado, TClusterProprio& cluster,
+                                    const QString& modo, const QString& nome, const QString& pasta,
+                                    int matarEmMs, int meioMs) {
+    const TSaidaExecutor saida = RodaExecutor(modo, pasta, matarEmMs, meioMs, [&] {
+        const QString erro = cluster.Reinicia();
+        if (!erro.isEmpty())
+            resultado.Problemas << QStringLiteral("PostgreSQL não reiniciou: ") + erro;
+        resultado.Reiniciou = true;
+    });
+    resultado.Mortes += saida.Morto ? 1 : 0;
+    if (saida.Travou)
+        resultado.Problemas << nome + QStringLiteral(" não terminou em dois minutos");
+    return saida;
+}
 
 QString TFalhasServico::Liga() {
     const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
