@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "Caminhos.h"
+#include "Conexao.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -55,6 +56,15 @@ QSqlDatabase AbreConexaoTeste(const QString& conexao, const QString& banco) {
     db.setDatabaseName(banco);
     db.open();
     return db;
+}
+
+void ApontaParaTeste(TConexao& conexao, const QString& banco) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    conexao.Server = s.Host;
+    conexao.Port = s.Porta;
+    conexao.User = s.Usuario;
+    conexao.Password = s.Senha;
+    conexao.Database = banco;
 }
 
 QString CriaBancoTeste(const QString& nome, const QStringList& scriptsExtras) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class TConexao;
+
 // The throwaway PostgreSQL cluster that scripts/test starts, described by the VARELO_PG*
 // variables. Each test program builds its own database from db/backoffice.sql.
 struct TServidorTeste {
@@ -21,6 +23,10 @@ struct TServidorTeste {
 // failure the connection is returned closed, with the reason in lastError(). The caller removes
 // it (QSqlDatabase::removeDatabase) when done.
 QSqlDatabase AbreConexaoTeste(const QString& conexao, const QString& banco);
+
+// Points one of the programs' connections at the database `banco` of the test server; the
+// caller connects it.
+void ApontaParaTeste(TConexao& conexao, const QString& banco);
 
 // Drops and creates the database `nome` and loads db/backoffice.sql (and, when given, more
 // scripts of db/ such as demo.sql) into it. Returns an empty text on success, the error otherwise.

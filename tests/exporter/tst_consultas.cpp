@@ -42,13 +42,8 @@ class TstConsultas : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(CriaBancoTeste(FBanco), QString());
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         FDM = std::make_unique<TDM1>();
-        FDM->ZConnection1.Server = s.Host;
-        FDM->ZConnection1.Port = s.Porta;
-        FDM->ZConnection1.User = s.Usuario;
-        FDM->ZConnection1.Password = s.Senha;
-        FDM->ZConnection1.Database = FBanco;
+        ApontaParaTeste(FDM->ZConnection1, FBanco);
         FDM->ZConnection1.Connect();
     }
     void cleanupTestCase() { FDM.reset(); }

@@ -111,13 +111,8 @@ private Q_SLOTS:
                 .arg(FCnpj));
         const QString erro = FServico.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         FDM = std::make_unique<TDM1>();
-        FDM->ZConnection1.Server = s.Host;
-        FDM->ZConnection1.Port = s.Porta;
-        FDM->ZConnection1.User = s.Usuario;
-        FDM->ZConnection1.Password = s.Senha;
-        FDM->ZConnection1.Database = FBanco;
+        ApontaParaTeste(FDM->ZConnection1, FBanco);
         FDM->ZConnection1.Connect();
         QDir().mkpath(FPasta.filePath("fotos"));
         FExp = std::make_unique<TExportador>(*FDM, FVisao, FServico.Cliente(),
@@ -368,13 +363,8 @@ private Q_SLOTS:
     // Two exporters on one database (two computers): while one runs, the other refuses a run
     // and a wipe with an alert and sends nothing; once the run ended, or failed, it may go.
     void duasExportacoesNoMesmoBanco() {
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         TDM1 dm(QStringLiteral("tst_exportacao.outro"));
-        dm.ZConnection1.Server = s.Host;
-        dm.ZConnection1.Port = s.Porta;
-        dm.ZConnection1.User = s.Usuario;
-        dm.ZConnection1.Password = s.Senha;
-        dm.ZConnection1.Database = FBanco;
+        ApontaParaTeste(dm.ZConnection1, FBanco);
         dm.ZConnection1.Connect();
         TVisaoGravadora visao;
         TExportador outro(dm, visao, FServico.Cliente(), FPasta.filePath("fotos"));

@@ -80,10 +80,7 @@ private:
 
 private slots:
     void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
-    void initTestCase() {
-        const QString erro = FServicos.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     void init() {
         servico().Admin("DELETE", QStringLiteral("/dev/falhas"));
         servico().Limpa();

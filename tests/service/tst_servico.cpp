@@ -174,10 +174,7 @@ private:
 
 private slots:
     void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
-    void initTestCase() {
-        const QString erro = FServicos.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     void init() { servico().Limpa(); }
 
     void loteGravaPorChaveERemoveDeletados_data() {

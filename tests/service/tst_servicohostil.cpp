@@ -79,10 +79,7 @@ private:
 
 private slots:
     void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
-    void initTestCase() {
-        const QString erro = FServicos.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     // A tenant holding groups, a configuration, versions and an order.
     void init() {
         servico().Limpa();

@@ -107,13 +107,8 @@ void TstCadastroCliente::initTestCase() {
                                                    "alter table cliente add constraint tst_recusa"
                                                    " check (razaosocialnome <> 'RECUSADO')")),
              QString());
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     FConexao = std::make_unique<TConexao>(QStringLiteral("tst_cadastrocliente"));
-    FConexao->Server = s.Host;
-    FConexao->Port = s.Porta;
-    FConexao->User = s.Usuario;
-    FConexao->Password = s.Senha;
-    FConexao->Database = Banco;
+    ApontaParaTeste(*FConexao, Banco);
     FConexao->Connect();
 }
 

@@ -130,13 +130,8 @@ private:
 
 void TstControles::initTestCase() {
     QCOMPARE(CriaBancoTeste(Banco), QString());
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     FConexao = std::make_unique<TConexao>(QStringLiteral("tst_controles"));
-    FConexao->Server = s.Host;
-    FConexao->Port = s.Porta;
-    FConexao->User = s.Usuario;
-    FConexao->Password = s.Senha;
-    FConexao->Database = Banco;
+    ApontaParaTeste(*FConexao, Banco);
     FConexao->Connect();
 }
 
