@@ -99,16 +99,18 @@ QString ExecutaSqlTeste(const QString& nome, const QString& sql) {
     return executa(nome, sql);
 }
 
-void EscreveArquivoIni(const QString& pasta, const QString& nome) {
+void EscreveArquivoIni(const QString& pasta, const QString& nome, const QString& senha,
+                       const QString& extra) {
     const TServidorTeste s = TServidorTeste::DoAmbiente();
     QFile f(pasta + QStringLiteral("/arquivo.ini"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     f.write(QStringLiteral("[bd]\r\nhost=%1\r\nnome=%2\r\n[dadosbanco]\r\nlogin=%3\r\nsenha=%4\r\n"
                            "porta=%5\r\n")
-                .arg(s.Host, nome, s.Usuario, s.Senha)
+                .arg(s.Host, nome, s.Usuario, senha.isNull() ? s.Senha : senha)
                 .arg(s.Porta)
-                .toUtf8());
+                .toUtf8() +
+            extra.toUtf8());
 }
 
 QString PreparaProgramaTeste(const QString& pasta, const QString& executavel,

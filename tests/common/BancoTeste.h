@@ -38,8 +38,11 @@ QString ExecutaSqlTeste(const QString& nome, const QString& sql);
 // The first column of the first row of a query on the database `nome` (invalid on error).
 QVariant ConsultaTeste(const QString& nome, const QString& sql);
 
-// Writes an arquivo.ini in `pasta` that points at the test server and the database `nome`.
-void EscreveArquivoIni(const QString& pasta, const QString& nome);
+// Writes an arquivo.ini in `pasta` that points at the test server and the database `nome`;
+// with `senha` in place of the server's password when it is not null, and `extra` (more
+// sections, CR LF line ends) at the end.
+void EscreveArquivoIni(const QString& pasta, const QString& nome, const QString& senha = {},
+                       const QString& extra = {});
 
 // Sets a program up in `pasta` as a test runs it in this process: its executable's path there
 // (so its arquivo.ini and log are there), the database `banco` built with the demo business,
