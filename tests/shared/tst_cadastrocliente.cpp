@@ -421,7 +421,7 @@ void TstCadastroCliente::salvaClienteNovo() {
     preencheCompleto(*f);
     QCOMPARE(f->DBEditC1->text(), QStringLiteral("11010-000"));
     if (ficha) {
-        SalvaFoto(f, QStringLiteral("cadastrocliente.png"));
+        SalvaFoto(f.get(), QStringLiteral("cadastrocliente.png"));
     }
     FApresentador->Limpa();
     f->btnConfirmar->click();
