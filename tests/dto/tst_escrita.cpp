@@ -22,6 +22,24 @@
 #include <limits>
 #include <QtTest>
 
+namespace {
+// A new TConfiguracao's text: every member, the emitter sixth.
+const QByteArray ConfiguracaoNova =
+    QByteArray(R"({"alteracaoprecobalcao":false,"alterarprecoprodutodispositivo":false,)"
+               R"("atualizarcadastroclientevarelo":false,)"
+               R"("camposfacultativoscadastroclienteordixmobile":false,)"
+               R"("clienteporvendedor":false,"cnpjcpf_emitente":"",)"
+               R"("exibirestoquedispositivo":false,"exportaprodutonegativo":false,)"
+               R"("exportarimagemprodutoordix":false,)"
+               R"("ultilizardadoscontratuaiscadastrocliente":false,)"
+               R"("ultilizarestoquenegativodispositovos":false,)"
+               R"("usarmetodoimagempasta":false,"utilizaracrescimoindividual":false,)"
+               R"("utilizarmultiplosprecospedidovenda":false,)"
+               R"("utilizarvalormaxdescontoporvendedorapppedido":false,)"
+               R"("utilizarvendedortabelapreco":false,"casasdecimaisquantidadeapp":0,)"
+               R"("ordixpesquisaprodutocodalternativo":false})");
+} // namespace
+
 void TstEscrita::pedidoCompleto() {
     std::unique_ptr<TPedido> pedido = MontaPedidoGolden();
     QCOMPARE(pedido->AsJson(), QString::fromLatin1(PedidoGolden()));
@@ -88,20 +106,7 @@ void TstEscrita::objetosVazios_data() {
     QTest::newRow("TRetorno") << QSharedPointer<TJsonDTO>(new TRetorno)
                               << QByteArray(R"({"mensagem":"","statuscode":0})");
     QTest::newRow("TConfiguracao, emitter sixth")
-        << QSharedPointer<TJsonDTO>(new TConfiguracao)
-        << QByteArray(R"({"alteracaoprecobalcao":false,"alterarprecoprodutodispositivo":false,)"
-                      R"("atualizarcadastroclientevarelo":false,)"
-                      R"("camposfacultativoscadastroclienteordixmobile":false,)"
-                      R"("clienteporvendedor":false,"cnpjcpf_emitente":"",)"
-                      R"("exibirestoquedispositivo":false,"exportaprodutonegativo":false,)"
-                      R"("exportarimagemprodutoordix":false,)"
-                      R"("ultilizardadoscontratuaiscadastrocliente":false,)"
-                      R"("ultilizarestoquenegativodispositovos":false,)"
-                      R"("usarmetodoimagempasta":false,"utilizaracrescimoindividual":false,)"
-                      R"("utilizarmultiplosprecospedidovenda":false,)"
-                      R"("utilizarvalormaxdescontoporvendedorapppedido":false,)"
-                      R"("utilizarvendedortabelapreco":false,"casasdecimaisquantidadeapp":0,)"
-                      R"("ordixpesquisaprodutocodalternativo":false})");
+        << QSharedPointer<TJsonDTO>(new TConfiguracao) << ConfiguracaoNova;
     QTest::newRow("TListaCliente") << QSharedPointer<TJsonDTO>(new TListaCliente)
                                    << QByteArray(R"({"items":[],"data":[],"current_page":0,)"
                                                  R"("last_page":0,"total":0})");
@@ -342,27 +347,13 @@ void TstEscrita::listas_data() {
                       R"("intervalo":0,"parcelas":3}],"data":[],"current_page":0,)"
                       R"("last_page":0,"total":0})");
 
-    QTest::newRow("configurações")
-        << TEscreveLista([] {
-               TListaConfiguracao configuracoes;
-               configuracoes.Items.Novo()->Casasdecimaisquantidadeapp = 3;
-               return configuracoes.AsJsonUtf8();
-           })
-        << QByteArray(
-               R"({"items":[{"alteracaoprecobalcao":false,)"
-               R"("alterarprecoprodutodispositivo":false,)"
-               R"("atualizarcadastroclientevarelo":false,)"
-               R"("camposfacultativoscadastroclienteordixmobile":false,)"
-               R"("clienteporvendedor":false,"cnpjcpf_emitente":"",)"
-               R"("exibirestoquedispositivo":false,"exportaprodutonegativo":false,)"
-               R"("exportarimagemprodutoordix":false,)"
-               R"("ultilizardadoscontratuaiscadastrocliente":false,)"
-               R"("ultilizarestoquenegativodispositovos":false,)"
-               R"("usarmetodoimagempasta":false,"utilizaracrescimoindividual":false,)"
-               R"("utilizarmultiplosprecospedidovenda":false,)"
-               R"("utilizarvalormaxdescontoporvendedorapppedido":false,)"
-               R"("utilizarvendedortabelapreco":false,)"
-               R"("casasdecimaisquantidadeapp":3,"ordixpesquisaprodutocodalternativo":false}]})");
+    QByteArray configuracao = ConfiguracaoNova;
+    configuracao.replace("\"casasdecimaisquantidadeapp\":0", "\"casasdecimaisquantidadeapp\":3");
+    QTest::newRow("configurações") << TEscreveLista([] {
+        TListaConfiguracao configuracoes;
+        configuracoes.Items.Novo()->Casasdecimaisquantidadeapp = 3;
+        return configuracoes.AsJsonUtf8();
+    }) << QByteArray("{\"items\":[" + configuracao + "]}");
 }
 
 void TstEscrita::listas() {
