@@ -8,7 +8,7 @@ PACOTES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6
   qt6-image-formats-plugins libgl-dev libcurl4-openssl-dev rapidjson-dev libcpp-httplib-dev
   libssl-dev libpq-dev libbenchmark-dev postgresql postgresql-client clang libclang-rt-14-dev
   fonts-dejavu-core fontconfig xvfb xauth imagemagick libvips-tools openssl ca-certificates curl
-  dpkg-dev lintian)
+  dpkg-dev lintian jq clang-format)
 
 log() { printf '==> %s\n' "$*"; }
 
@@ -54,6 +54,34 @@ porta_livre() {
     return 1
 }
 
+# pasta_do_cluster DIR: makes an empty folder for a new cluster and prints its path. Run by a
+# normal user, that is DIR itself. As root the server runs as the postgres user, who may not
+# be allowed through the folders above DIR: the cluster then lives in a folder of its own
+# under /tmp, owned by postgres, and DIR becomes a link to it. Nothing outside the project and
+# that folder changes. A cluster left by an earlier run at DIR goes first.
+pasta_do_cluster() {
+    local dir="$1"
+    if [ -L "$dir" ]; then
+        local antiga
+        antiga=$(readlink "$dir")
+        case "$antiga" in /tmp/varelo-pg.*/dados) rm -rf "$(dirname "$antiga")" ;; esac
+    fi
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    if [ "$(id -u)" -ne 0 ]; then
+        mkdir -p "$dir"
+        echo "$dir"
+        return 0
+    fi
+    local propria
+    propria=$(mktemp -d /tmp/varelo-pg.XXXXXX)
+    mkdir "$propria/dados"
+    chown -R postgres:postgres "$propria"
+    chmod 700 "$propria/dados"
+    ln -s "$propria/dados" "$dir"
+    echo "$propria/dados"
+}
+
 # Runs a command as the postgres user when we are root (initdb refuses root).
 como_postgres() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -64,31 +92,29 @@ como_postgres() {
 }
 
 # pg_inicia DIR: a new cluster in DIR on a free port of 127.0.0.1, password login (scram).
-# Exports VARELO_PGHOST, VARELO_PGPORT, VARELO_PGUSER, VARELO_PGPASSWORD and PG* for psql.
+# Exports VARELO_PGHOST, VARELO_PGPORT, VARELO_PGUSER, VARELO_PGPASSWORD and PG* for psql, and
+# VARELO_PGDATA, the folder the cluster really lives in (see pasta_do_cluster).
 pg_inicia() {
     local dir="$1"
     acha_pg_bin
-    rm -rf "$dir"
-    mkdir -p "$dir"
+    local dados
+    dados=$(pasta_do_cluster "$dir")
     local senha="varelo-teste"
-    printf '%s\n' "$senha" > "$dir.pw"
-    if [ "$(id -u)" -eq 0 ]; then
-        chown postgres:postgres "$dir" "$dir.pw"
-        # postgres must be able to reach the folder through every parent.
-        local d="$dir"
-        while [ "$d" != "/" ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
-    fi
-    como_postgres "$PG_BIN/initdb" -D "$dir" -U postgres --auth=scram-sha-256 --pwfile="$dir.pw" \
+    local pw="$dados.pw"
+    printf '%s\n' "$senha" > "$pw"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$pw"; fi
+    como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres --auth=scram-sha-256 --pwfile="$pw" \
         -E UTF8 --locale=C.UTF-8 >/dev/null
-    rm -f "$dir.pw"
+    rm -f "$pw"
     local porta
     porta=$(porta_livre "${VARELO_PORTA_INICIAL:-55432}")
-    como_postgres "$PG_BIN/pg_ctl" -D "$dir" -l "$dir/servidor.log" -w \
+    como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
         -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" start >/dev/null
     export VARELO_PGHOST=127.0.0.1 VARELO_PGPORT="$porta" VARELO_PGUSER=postgres VARELO_PGPASSWORD="$senha"
     export PGHOST=127.0.0.1 PGPORT="$porta" PGUSER=postgres PGPASSWORD="$senha"
-    PG_DIR="$dir"
-    log "PostgreSQL em 127.0.0.1:$porta ($dir)"
+    export VARELO_PGDATA="$dados"
+    PG_DIR="$dados"
+    log "PostgreSQL em 127.0.0.1:$porta ($dados)"
 }
 
 pg_para() {

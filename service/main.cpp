@@ -8,10 +8,34 @@
 #include <pthread.h>
 #include <QCoreApplication>
 #include <thread>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+// A test program that starts the service names itself in VARELO_SERVICO_PAI: when that
+// process dies, even by SIGKILL where it cannot stop us, the service ends too instead of
+// holding its port and database for ever. False when the parent is already gone.
+bool SegueOPai() {
+    const QByteArray pai = qgetenv("VARELO_SERVICO_PAI");
+    if (pai.isEmpty())
+        return true;
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+    // Checked after the call: a parent that died before it would never send the signal.
+    return QByteArray::number(::getppid()) == pai;
+}
+
+} // namespace
 
 // servidor-nuvem: the reference cloud service. Prints "URL <address>" once it listens, then
 // serves until SIGINT or SIGTERM.
 int main(int argc, char* argv[]) {
+    if (!SegueOPai())
+        return 1;
     QCoreApplication app(argc, argv);
     TOpcoes opcoes;
     QString saida;

@@ -1,7 +1,7 @@
 #include "ApresentadorGravador.h"
 
-bool TApresentadorGravador::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
-                                          const QString&, const QString&) {
+bool TApresentadorGravador::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString&,
+                                          const QString&) {
     Alertas.append({Texto, Tipo});
     return Respostas.isEmpty() ? false : Respostas.takeFirst();
 }

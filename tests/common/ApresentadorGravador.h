@@ -30,7 +30,7 @@ public:
     void Limpa();
 
     QList<TAlerta> Alertas;
-    QList<bool> Respostas;          // answers to give, first to last
-    QStringList Carregando;         // "abre", "fecha" and the texts set, in order
+    QList<bool> Respostas;  // answers to give, first to last
+    QStringList Carregando; // "abre", "fecha" and the texts set, in order
     bool CarregandoVisivel = false;
 };

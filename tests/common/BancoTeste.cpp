@@ -1,5 +1,8 @@
 #include "BancoTeste.h"
 
+#include "Caminhos.h"
+#include "Conexao.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,21 +11,17 @@
 #include <QUuid>
 
 namespace {
-QString textoErro(const QSqlError& e) { return e.text(); }
+QString textoErro(const QSqlError& e) {
+    return e.text();
+}
 
 // Runs `sql` on database `banco` through a connection of its own.
 QString executa(const QString& banco, const QString& sql, QVariant* primeiro = nullptr) {
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     const QString nome = QStringLiteral("teste-") + QUuid::createUuid().toString();
     QString erro;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
-        if (!db.open()) {
+        QSqlDatabase db = AbreConexaoTeste(nome, banco);
+        if (!db.isOpen()) {
             erro = textoErro(db.lastError());
         } else {
             QSqlQuery q(db);
@@ -47,15 +46,36 @@ TServidorTeste TServidorTeste::DoAmbiente() {
     return s;
 }
 
+QSqlDatabase AbreConexaoTeste(const QString& conexao, const QString& banco) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexao);
+    db.setHostName(s.Host);
+    db.setPort(s.Porta);
+    db.setUserName(s.Usuario);
+    db.setPassword(s.Senha);
+    db.setDatabaseName(banco);
+    db.open();
+    return db;
+}
+
+void ApontaParaTeste(TConexao& conexao, const QString& banco) {
+    const TServidorTeste s = TServidorTeste::DoAmbiente();
+    conexao.Server = s.Host;
+    conexao.Port = s.Porta;
+    conexao.User = s.Usuario;
+    conexao.Password = s.Senha;
+    conexao.Database = banco;
+}
+
 QString CriaBancoTeste(const QString& nome, const QStringList& scriptsExtras) {
     if (!TServidorTeste::DoAmbiente().Disponivel())
         return QStringLiteral("VARELO_PGPORT não definido: rode os testes com scripts/test");
     QString erro = executa(QStringLiteral("postgres"),
                            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
     if (erro.isEmpty())
-        erro = executa(QStringLiteral("postgres"),
-                       QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
-                           .arg(nome));
+        erro = executa(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(nome));
     QStringList scripts{QStringLiteral("backoffice.sql")};
     scripts += scriptsExtras;
     for (const QString& script : scripts) {
@@ -75,16 +95,29 @@ QVariant ConsultaTeste(const QString& nome, const QString& sql) {
     return valor;
 }
 
-QString ExecutaSqlTeste(const QString& nome, const QString& sql) { return executa(nome, sql); }
+QString ExecutaSqlTeste(const QString& nome, const QString& sql) {
+    return executa(nome, sql);
+}
 
-void EscreveArquivoIni(const QString& pasta, const QString& nome) {
+void EscreveArquivoIni(const QString& pasta, const QString& nome, const QString& senha,
+                       const QString& extra) {
     const TServidorTeste s = TServidorTeste::DoAmbiente();
     QFile f(pasta + QStringLiteral("/arquivo.ini"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     f.write(QStringLiteral("[bd]\r\nhost=%1\r\nnome=%2\r\n[dadosbanco]\r\nlogin=%3\r\nsenha=%4\r\n"
                            "porta=%5\r\n")
-                .arg(s.Host, nome, s.Usuario, s.Senha)
+                .arg(s.Host, nome, s.Usuario, senha.isNull() ? s.Senha : senha)
                 .arg(s.Porta)
-                .toUtf8());
+                .toUtf8() +
+            extra.toUtf8());
+}
+
+QString PreparaProgramaTeste(const QString& pasta, const QString& executavel,
+                             const QString& banco) {
+    DefineCaminhoExecutavel(pasta + QLatin1Char('/') + executavel);
+    const QString erro = CriaBancoTeste(banco, {QStringLiteral("demo.sql")});
+    if (erro.isEmpty())
+        EscreveArquivoIni(pasta, banco);
+    return erro;
 }

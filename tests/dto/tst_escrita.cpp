@@ -18,8 +18,27 @@
 #include "GoldenPedido.h"
 #include "LancaErro.h"
 
+#include <functional>
 #include <limits>
 #include <QtTest>
+
+namespace {
+// A new TConfiguracao's text: every member, the emitter sixth.
+const QByteArray ConfiguracaoNova =
+    QByteArray(R"({"alteracaoprecobalcao":false,"alterarprecoprodutodispositivo":false,)"
+               R"("atualizarcadastroclientevarelo":false,)"
+               R"("camposfacultativoscadastroclienteordixmobile":false,)"
+               R"("clienteporvendedor":false,"cnpjcpf_emitente":"",)"
+               R"("exibirestoquedispositivo":false,"exportaprodutonegativo":false,)"
+               R"("exportarimagemprodutoordix":false,)"
+               R"("ultilizardadoscontratuaiscadastrocliente":false,)"
+               R"("ultilizarestoquenegativodispositovos":false,)"
+               R"("usarmetodoimagempasta":false,"utilizaracrescimoindividual":false,)"
+               R"("utilizarmultiplosprecospedidovenda":false,)"
+               R"("utilizarvalormaxdescontoporvendedorapppedido":false,)"
+               R"("utilizarvendedortabelapreco":false,"casasdecimaisquantidadeapp":0,)"
+               R"("ordixpesquisaprodutocodalternativo":false})");
+} // namespace
 
 void TstEscrita::pedidoCompleto() {
     std::unique_ptr<TPedido> pedido = MontaPedidoGolden();
@@ -87,20 +106,7 @@ void TstEscrita::objetosVazios_data() {
     QTest::newRow("TRetorno") << QSharedPointer<TJsonDTO>(new TRetorno)
                               << QByteArray(R"({"mensagem":"","statuscode":0})");
     QTest::newRow("TConfiguracao, emitter sixth")
-        << QSharedPointer<TJsonDTO>(new TConfiguracao)
-        << QByteArray(R"({"alteracaoprecobalcao":false,"alterarprecoprodutodispositivo":false,)"
-                      R"("atualizarcadastroclientevarelo":false,)"
-                      R"("camposfacultativoscadastroclienteordixmobile":false,)"
-                      R"("clienteporvendedor":false,"cnpjcpf_emitente":"",)"
-                      R"("exibirestoquedispositivo":false,"exportaprodutonegativo":false,)"
-                      R"("exportarimagemprodutoordix":false,)"
-                      R"("ultilizardadoscontratuaiscadastrocliente":false,)"
-                      R"("ultilizarestoquenegativodispositovos":false,)"
-                      R"("usarmetodoimagempasta":false,"utilizaracrescimoindividual":false,)"
-                      R"("utilizarmultiplosprecospedidovenda":false,)"
-                      R"("utilizarvalormaxdescontoporvendedorapppedido":false,)"
-                      R"("utilizarvendedortabelapreco":false,"casasdecimaisquantidadeapp":0,)"
-                      R"("ordixpesquisaprodutocodalternativo":false})");
+        << QSharedPointer<TJsonDTO>(new TConfiguracao) << ConfiguracaoNova;
     QTest::newRow("TListaCliente") << QSharedPointer<TJsonDTO>(new TListaCliente)
                                    << QByteArray(R"({"items":[],"data":[],"current_page":0,)"
                                                  R"("last_page":0,"total":0})");
@@ -222,98 +228,138 @@ void TstEscrita::datas() {
     QVERIFY(!ErroJson([&] { fora.AsJson(); }).isNull());
 }
 
-void TstEscrita::listas() {
-    TListaVendedor vendedores;
-    TVendedor* v = vendedores.Items.Novo();
-    v->CnpjcpfEmitente = "1";
-    v->Codfuncionario = 2;
-    v->Codvendedor = 3;
-    v->Nome = "Ana";
-    v->Ultilizarmultiplosprecostabelapreco = true;
-    v->Valormaxdesconto = 12.5;
-    v->Versao = 4;
-    vendedores.Items.Novo();
-    QCOMPARE(
-        vendedores.AsJsonUtf8(),
-        QByteArray(R"({"items":[{"cnpjcpf_emitente":"1","codfuncionario":2,"codvendedor":3,)"
-                   R"("deletado":false,"nome":"Ana","ultilizarmultiplosprecostabelapreco":true,)"
-                   R"("valormaxdesconto":12.5,"versao":4},)"
-                   R"({"cnpjcpf_emitente":"","codfuncionario":0,"codvendedor":0,)"
-                   R"("deletado":false,"nome":"","ultilizarmultiplosprecostabelapreco":false,)"
-                   R"("valormaxdesconto":0,"versao":0}]})"));
+namespace {
+// Builds one list and writes it.
+using TEscreveLista = std::function<QByteArray()>;
+} // namespace
+Q_DECLARE_METATYPE(TEscreveLista)
 
-    TListaGrupo grupos;
-    TGrupo* g = grupos.Items.Novo();
-    g->Codgrupo = 1;
-    g->Nomegrupo = "Bebidas";
-    g->Deletado = true;
-    QCOMPARE(grupos.AsJsonUtf8(),
-             QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codgrupo":1,"codsetor":0,)"
-                        R"("nomegrupo":"Bebidas","versao":0,"deletado":true}],"data":[],)"
-                        R"("current_page":0,"last_page":0,"total":0})"));
+// Each list wrapper writes "items" (and, for the paged ones, "data" and the page numbers)
+// around its objects' own texts.
+void TstEscrita::listas_data() {
+    QTest::addColumn<TEscreveLista>("escreve");
+    QTest::addColumn<QByteArray>("esperado");
+
+    QTest::newRow("vendedores: um completo e um vazio")
+        << TEscreveLista([] {
+               TListaVendedor vendedores;
+               TVendedor* v = vendedores.Items.Novo();
+               v->CnpjcpfEmitente = "1";
+               v->Codfuncionario = 2;
+               v->Codvendedor = 3;
+               v->Nome = "Ana";
+               v->Ultilizarmultiplosprecostabelapreco = true;
+               v->Valormaxdesconto = 12.5;
+               v->Versao = 4;
+               vendedores.Items.Novo();
+               return vendedores.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"1","codfuncionario":2,"codvendedor":3,)"
+                      R"("deletado":false,"nome":"Ana","ultilizarmultiplosprecostabelapreco":true,)"
+                      R"("valormaxdesconto":12.5,"versao":4},)"
+                      R"({"cnpjcpf_emitente":"","codfuncionario":0,"codvendedor":0,)"
+                      R"("deletado":false,"nome":"","ultilizarmultiplosprecostabelapreco":false,)"
+                      R"("valormaxdesconto":0,"versao":0}]})");
+
+    QTest::newRow("grupos")
+        << TEscreveLista([] {
+               TListaGrupo grupos;
+               TGrupo* g = grupos.Items.Novo();
+               g->Codgrupo = 1;
+               g->Nomegrupo = "Bebidas";
+               g->Deletado = true;
+               return grupos.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codgrupo":1,"codsetor":0,)"
+                      R"("nomegrupo":"Bebidas","versao":0,"deletado":true}],"data":[],)"
+                      R"("current_page":0,"last_page":0,"total":0})");
 
     // "data" holds what was put into Data; the page numbers as set.
-    TListaMarca marcas;
-    marcas.Data.Novo()->Codmarca = 9;
-    marcas.CurrentPage = 1;
-    marcas.LastPage = 2;
-    marcas.Total = 3;
-    QCOMPARE(marcas.AsJsonUtf8(),
-             QByteArray(R"({"items":[],"data":[{"cnpjcpf_emitente":"","codmarca":9,)"
-                        R"("marcadescricao":"","versao":0,"deletado":false}],)"
-                        R"("current_page":1,"last_page":2,"total":3})"));
+    QTest::newRow("marcas: data e páginas")
+        << TEscreveLista([] {
+               TListaMarca marcas;
+               marcas.Data.Novo()->Codmarca = 9;
+               marcas.CurrentPage = 1;
+               marcas.LastPage = 2;
+               marcas.Total = 3;
+               return marcas.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[],"data":[{"cnpjcpf_emitente":"","codmarca":9,)"
+                      R"("marcadescricao":"","versao":0,"deletado":false}],)"
+                      R"("current_page":1,"last_page":2,"total":3})");
 
-    TListaFuncionario funcionarios;
-    TFuncionario* f = funcionarios.Items.Novo();
-    f->Senha = "s3nh@/\"x\"";
-    QCOMPARE(funcionarios.AsJsonUtf8(),
-             QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codfuncionario":0,"deletado":false,)"
-                        R"("nome":"","senha":"s3nh@\/\"x\"","usuario":"","versao":0}]})"));
+    QTest::newRow("funcionários: senha com barra e aspas")
+        << TEscreveLista([] {
+               TListaFuncionario funcionarios;
+               funcionarios.Items.Novo()->Senha = "s3nh@/\"x\"";
+               return funcionarios.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codfuncionario":0,"deletado":false,)"
+                      R"("nome":"","senha":"s3nh@\/\"x\"","usuario":"","versao":0}]})");
 
-    TListaTabelaPreco tabelas;
-    TTabelaPreco* t = tabelas.Items.Novo();
-    t->Preco = 9.9;
-    t->Precominimo = 8.5;
-    QCOMPARE(tabelas.AsJsonUtf8(),
-             QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codproduto":0,"codtabelapreco":0,)"
-                        R"("codtabpreco":0,"deletado":false,"descricao":"","preco":9.9,)"
-                        R"("precofaccao":0,"precominimo":8.5,"regiao":"","versao":0}],"data":[],)"
-                        R"("current_page":0,"last_page":0,"total":0})"));
+    QTest::newRow("tabelas de preço")
+        << TEscreveLista([] {
+               TListaTabelaPreco tabelas;
+               TTabelaPreco* t = tabelas.Items.Novo();
+               t->Preco = 9.9;
+               t->Precominimo = 8.5;
+               return tabelas.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codproduto":0,"codtabelapreco":0,)"
+                      R"("codtabpreco":0,"deletado":false,"descricao":"","preco":9.9,)"
+                      R"("precofaccao":0,"precominimo":8.5,"regiao":"","versao":0}],"data":[],)"
+                      R"("current_page":0,"last_page":0,"total":0})");
 
-    TListaTabelaPrecoVendedor tpv;
-    tpv.Items.Novo()->Codtabelaprecovendedor = 6;
-    QCOMPARE(
-        tpv.AsJsonUtf8(),
-        QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codtabelapreco":0,)"
-                   R"("codtabelaprecovendedor":6,"codvendedor":0,"deletado":false,"versao":0}],)"
-                   R"("data":[],"current_page":0,"last_page":0,"total":0})"));
+    QTest::newRow("tabelas de preço por vendedor")
+        << TEscreveLista([] {
+               TListaTabelaPrecoVendedor tpv;
+               tpv.Items.Novo()->Codtabelaprecovendedor = 6;
+               return tpv.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codtabelapreco":0,)"
+                      R"("codtabelaprecovendedor":6,"codvendedor":0,"deletado":false,"versao":0}],)"
+                      R"("data":[],"current_page":0,"last_page":0,"total":0})");
 
-    TListaHistoricoPedido historico;
-    THistoricoPedido* h = historico.Items.Novo();
-    h->Codprodutopedidovenda = 15;
-    h->Quantidade = 2.5;
-    h->IdNuvem = 3;
-    QCOMPARE(historico.AsJsonUtf8(),
-             QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codcliente":0,"codpedidovenda":0,)"
-                        R"("codproduto":0,"codprodutopedidovenda":15,"codvendedor":0,)"
-                        R"("datapedido":"","deletado":false,"quantidade":2.5,)"
-                        R"("valortotalpedido":0,"valortotalprodutos":0,"valorunitario":0,)"
-                        R"("versao":0,"idnuvem":3}],"data":[],"current_page":0,"last_page":0,)"
-                        R"("total":0})"));
+    QTest::newRow("histórico de pedidos")
+        << TEscreveLista([] {
+               TListaHistoricoPedido historico;
+               THistoricoPedido* h = historico.Items.Novo();
+               h->Codprodutopedidovenda = 15;
+               h->Quantidade = 2.5;
+               h->IdNuvem = 3;
+               return historico.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codcliente":0,"codpedidovenda":0,)"
+                      R"("codproduto":0,"codprodutopedidovenda":15,"codvendedor":0,)"
+                      R"("datapedido":"","deletado":false,"quantidade":2.5,)"
+                      R"("valortotalpedido":0,"valortotalprodutos":0,"valorunitario":0,)"
+                      R"("versao":0,"idnuvem":3}],"data":[],"current_page":0,"last_page":0,)"
+                      R"("total":0})");
 
-    TListaFormaPagamento formas;
-    formas.Items.Novo()->Parcelas = 3;
-    QCOMPARE(formas.AsJsonUtf8(),
-             QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codformapagamento":0,)"
-                        R"("descricao":"","tipotratamento":"","versao":0,"deletado":false,)"
-                        R"("intervalo":0,"parcelas":3}],"data":[],"current_page":0,)"
-                        R"("last_page":0,"total":0})"));
+    QTest::newRow("formas de pagamento")
+        << TEscreveLista([] {
+               TListaFormaPagamento formas;
+               formas.Items.Novo()->Parcelas = 3;
+               return formas.AsJsonUtf8();
+           })
+        << QByteArray(R"({"items":[{"cnpjcpf_emitente":"","codformapagamento":0,)"
+                      R"("descricao":"","tipotratamento":"","versao":0,"deletado":false,)"
+                      R"("intervalo":0,"parcelas":3}],"data":[],"current_page":0,)"
+                      R"("last_page":0,"total":0})");
 
-    TListaConfiguracao configuracoes;
-    configuracoes.Items.Novo()->Casasdecimaisquantidadeapp = 3;
-    QVERIFY(configuracoes.AsJsonUtf8().startsWith(R"({"items":[{"alteracaoprecobalcao":false,)"));
-    QVERIFY(configuracoes.AsJsonUtf8().endsWith(
-        R"("casasdecimaisquantidadeapp":3,"ordixpesquisaprodutocodalternativo":false}]})"));
+    QByteArray configuracao = ConfiguracaoNova;
+    configuracao.replace("\"casasdecimaisquantidadeapp\":0", "\"casasdecimaisquantidadeapp\":3");
+    QTest::newRow("configurações") << TEscreveLista([] {
+        TListaConfiguracao configuracoes;
+        configuracoes.Items.Novo()->Casasdecimaisquantidadeapp = 3;
+        return configuracoes.AsJsonUtf8();
+    }) << QByteArray("{\"items\":[" + configuracao + "]}");
+}
+
+void TstEscrita::listas() {
+    QFETCH(TEscreveLista, escreve);
+    QFETCH(QByteArray, esperado);
+    QCOMPARE(escreve(), esperado);
 }
 
 void TstEscrita::corpoDoServico() {

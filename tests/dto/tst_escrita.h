@@ -15,6 +15,7 @@ private slots:
     void textos();
     void datas_data();
     void datas();
+    void listas_data();
     void listas();
     void corpoDoServico();
 };

@@ -18,19 +18,6 @@ class TstApi : public QObject {
     TServicoTeste FServico{false};
     const QString FToken = QStringLiteral("12.345.678/0001-90");
 
-    static QString cabecalho(const QJsonObject& req, const QString& nome, bool* existe = nullptr) {
-        for (const QJsonValue& c : req.value(QStringLiteral("cabecalhos")).toArray()) {
-            const QJsonArray par = c.toArray();
-            if (par.at(0).toString().compare(nome, Qt::CaseInsensitive) == 0) {
-                if (existe)
-                    *existe = true;
-                return par.at(1).toString();
-            }
-        }
-        if (existe)
-            *existe = false;
-        return {};
-    }
     void falhas(const QString& caminho, const QList<int>& status) {
         for (int i = 0; i < status.size(); ++i)
             FServico.ProgramaFalha({{"caminho", caminho},
@@ -98,9 +85,10 @@ private Q_SLOTS:
             const QJsonObject req = v.toObject();
             QCOMPARE(req.value("caminho").toString(), QStringLiteral("/atualizacliente"));
             QCOMPARE(req.value("corpo").toString(), lista.AsJson());
-            QCOMPARE(cabecalho(req, QStringLiteral("Authorization")), FToken);
-            QCOMPARE(cabecalho(req, QStringLiteral("Accept")), QStringLiteral("application/json"));
-            QCOMPARE(cabecalho(req, QStringLiteral("Content-Type")),
+            QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Authorization")), FToken);
+            QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Accept")),
+                     QStringLiteral("application/json"));
+            QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Content-Type")),
                      QStringLiteral("application/json"));
         }
         if (erro)
@@ -211,7 +199,7 @@ private Q_SLOTS:
         const QJsonArray log = FServico.Requisicoes();
         QCOMPARE(log.size(), 2);
         for (const QJsonValue& v : log) {
-            QCOMPARE(cabecalho(v.toObject(), "Authorization"), e.Cnpjcpf);
+            QCOMPARE(CabecalhoRegistrado(v.toObject(), "Authorization"), e.Cnpjcpf);
             QCOMPARE(v.toObject().value("corpo").toString(), e.AsJson());
         }
     }
@@ -241,7 +229,7 @@ private Q_SLOTS:
             QCOMPARE(corpo.object().keys(), QStringList{"cnpjcpf_emitente"});
             QCOMPARE(corpo.object().value("cnpjcpf_emitente").toString(), token);
             bool existe = false;
-            cabecalho(req, QStringLiteral("Authorization"), &existe);
+            CabecalhoRegistrado(req, QStringLiteral("Authorization"), &existe);
             QCOMPARE(existe, !token.isEmpty());
         }
         QCOMPARE(log.first().toObject().value("caminho").toString(),

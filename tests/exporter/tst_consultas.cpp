@@ -42,13 +42,8 @@ class TstConsultas : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(CriaBancoTeste(FBanco), QString());
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         FDM = std::make_unique<TDM1>();
-        FDM->ZConnection1.Server = s.Host;
-        FDM->ZConnection1.Port = s.Porta;
-        FDM->ZConnection1.User = s.Usuario;
-        FDM->ZConnection1.Password = s.Senha;
-        FDM->ZConnection1.Database = FBanco;
+        ApontaParaTeste(FDM->ZConnection1, FBanco);
         FDM->ZConnection1.Connect();
     }
     void cleanupTestCase() { FDM.reset(); }
@@ -74,6 +69,8 @@ private Q_SLOTS:
         FDM->QConfiguracao.Open();
         QVERIFY(FDM->QConfiguracao.IsEmpty());
         QCOMPARE(FDM->QConfiguracao.Registro().count(), 17);
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix, casasdecimaisquantidadeapp) "
             "values (true, 3)");
@@ -82,7 +79,6 @@ private Q_SLOTS:
         QVERIFY(!FDM->QConfiguracao.Eof());
         QCOMPARE(FDM->QConfiguracao.FieldByName("usarmetodoimagempasta").toBool(), true);
         QCOMPARE(FDM->QConfiguracao.FieldByName("casasdecimaisquantidadeapp").toInt(), 3);
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // Changes after a version: a deletion keeps its key, an insert then delete gives only the

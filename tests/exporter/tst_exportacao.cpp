@@ -111,13 +111,8 @@ private Q_SLOTS:
                 .arg(FCnpj));
         const QString erro = FServico.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         FDM = std::make_unique<TDM1>();
-        FDM->ZConnection1.Server = s.Host;
-        FDM->ZConnection1.Port = s.Porta;
-        FDM->ZConnection1.User = s.Usuario;
-        FDM->ZConnection1.Password = s.Senha;
-        FDM->ZConnection1.Database = FBanco;
+        ApontaParaTeste(FDM->ZConnection1, FBanco);
         FDM->ZConnection1.Connect();
         QDir().mkpath(FPasta.filePath("fotos"));
         FExp = std::make_unique<TExportador>(*FDM, FVisao, FServico.Cliente(),
@@ -368,13 +363,8 @@ private Q_SLOTS:
     // Two exporters on one database (two computers): while one runs, the other refuses a run
     // and a wipe with an alert and sends nothing; once the run ended, or failed, it may go.
     void duasExportacoesNoMesmoBanco() {
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         TDM1 dm(QStringLiteral("tst_exportacao.outro"));
-        dm.ZConnection1.Server = s.Host;
-        dm.ZConnection1.Port = s.Porta;
-        dm.ZConnection1.User = s.Usuario;
-        dm.ZConnection1.Password = s.Senha;
-        dm.ZConnection1.Database = FBanco;
+        ApontaParaTeste(dm.ZConnection1, FBanco);
         dm.ZConnection1.Connect();
         TVisaoGravadora visao;
         TExportador outro(dm, visao, FServico.Cliente(), FPasta.filePath("fotos"));
@@ -444,6 +434,8 @@ private Q_SLOTS:
         QCOMPARE(FExp->Versoes->FormaPagamento, versao("offline_formapagamento"));
         QVERIFY(!FExp->ExportaImagens());
 
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix) values (true);"
             "insert into formapagamento (descricao, parcelas) values ('Boleto', 3), ('Pix', 1)");
@@ -460,7 +452,6 @@ private Q_SLOTS:
         QCOMPARE(formas.size(), 1);
         QCOMPARE(formas[0].size(), 2);
         QCOMPARE(FVisao.Rotulo2, QStringLiteral("2 de 2"));
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // Versions that cannot be received or saved stop the run.
@@ -496,6 +487,8 @@ private Q_SLOTS:
             "(1, 'Grande', 'grande.jpg'), (2, 'Gif', 'gif.GIF'), (3, 'Ruim', 'ruim.JPG'),"
             "(4, 'Alto', 'alto.png'), (5, 'Brancos', '   '), (6, 'Fim', 'grande.jpg  '),"
             "(7, 'Sem', null), (8, 'Falta', 'nao.jpg')");
+        const auto limpa =
+            qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix) values (false)");
 
@@ -538,7 +531,6 @@ private Q_SLOTS:
         QCOMPARE(r[7], QString());
         QCOMPARE(r[8], QString());
         QVERIFY(FAlertas->Alertas.isEmpty());
-        sql("delete from configuracao; delete from configuracao2");
     }
 
     // A run with nothing changed sends the configuration and the versions and ends with

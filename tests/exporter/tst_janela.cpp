@@ -2,6 +2,8 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "ConexaoExportador.h"
+#include "FotoTeste.h"
+#include "LogTeste.h"
 #include "ServicoTeste.h"
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
@@ -41,12 +43,6 @@ class TstJanela : public QObject {
         QCoreApplication::processEvents();
     }
 
-    static void salva(QWidget& w, const QString& nome) {
-        const QString dir = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + QLatin1Char('/') + nome));
-    }
-
     qint64 ultimaRequisicao() {
         const QJsonArray r = servico.Requisicoes();
         return r.isEmpty() ? 0 : qint64(r.last().toObject().value("numero").toDouble());
@@ -57,16 +53,6 @@ class TstJanela : public QObject {
         for (const QJsonValue& v : servico.Requisicoes(desde))
             caminhos << v.toObject().value("caminho").toString();
         return caminhos;
-    }
-
-    QStringList funcoesNoLog() {
-        QFile f(pasta.filePath(QStringLiteral("VareloExportadorApi.log")));
-        QStringList funcoes;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& l : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
-                if (l.startsWith(QStringLiteral("Função      : ")))
-                    funcoes << l.mid(14);
-        return funcoes;
     }
 
 private Q_SLOTS:
@@ -87,7 +73,7 @@ private Q_SLOTS:
         janela.DefineExportador(trabalho.get());
         mostra(janela);
         QVERIFY(janela.Emitente());
-        salva(janela, QStringLiteral("exportador-antes.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-antes.png")));
 
         // Looked at while the run lets messages through: both buttons off, close refused.
         bool viuDurante = false;
@@ -101,7 +87,7 @@ private Q_SLOTS:
             viuDurante = true;
             botoesDesligados = !janela.btnApagar->isEnabled();
             fechamentoRecusado = !janela.close() && janela.isVisible();
-            salva(janela, QStringLiteral("exportador-durante.png"));
+            QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-durante.png")));
         });
         espia.start();
         QStringList erros;
@@ -120,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(!servico.Requisicoes(0, QStringLiteral("/atualizacliente")).isEmpty());
         QVERIFY(!servico.Requisicoes(0, QStringLiteral("/atualizaproduto")).isEmpty());
         QCOMPARE(servico.Requisicoes(0, QStringLiteral("/salvaversao")).size(), 1);
-        salva(janela, QStringLiteral("exportador-depois.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-depois.png")));
 
         // Nothing changed since: only the versions, the configuration (and the payment
         // forms, sent whole) travel again.
@@ -186,7 +172,7 @@ private Q_SLOTS:
         janela.btnApagarClick();
         QCOMPARE(janela.lbCarregando1->text(), QString());
         QCOMPARE(janela.lbCarregando2->text(), QString());
-        QCOMPARE(funcoesNoLog(), (QStringList{"ApagarTabelas", "ApagarTabelas"}));
+        QCOMPARE(logteste::Funcoes(), (QStringList{"ApagarTabelas", "ApagarTabelas"}));
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 

@@ -21,21 +21,10 @@ class TstLinhaComando : public QObject {
     void escreveIni(const QString& pasta, const QString& senha, const QString& ca,
                     const QString& pastaImagens) {
         QVERIFY(QDir().mkpath(pasta));
-        EscreveArquivoIni(pasta, banco);
-        QString texto;
-        {
-            QFile f(pasta + QStringLiteral("/arquivo.ini"));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            texto = QString::fromUtf8(f.readAll());
-        }
-        if (!senha.isNull())
-            texto.replace(QRegularExpression(QStringLiteral("senha=[^\\r\\n]*")),
-                          QStringLiteral("senha=") + senha);
-        texto += QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n[imagens]\r\npasta=%3\r\n")
-                     .arg(FServico.Url(), ca, pastaImagens);
-        QFile f(pasta + QStringLiteral("/arquivo.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
+        EscreveArquivoIni(
+            pasta, banco, senha,
+            QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n[imagens]\r\npasta=%3\r\n")
+                .arg(FServico.Url(), ca, pastaImagens));
     }
 
     void imagensLigadas(bool ligadas) {

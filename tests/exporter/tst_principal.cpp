@@ -3,6 +3,7 @@
 #include "Caminhos.h"
 #include "ConexaoBanco.h"
 #include "ConexaoExportador.h"
+#include "FotoTeste.h"
 #include "uDM1.h"
 #include "uFuncoesExportador.h"
 #include "UPrincipal.h"
@@ -57,9 +58,7 @@ private Q_SLOTS:
         QVERIFY(apresentador.Alertas.isEmpty());
         QCOMPARE(apresentador.Carregando,
                  (QStringList{"abre", "Conectando ao banco de dados...", "fecha"}));
-        const QString dir = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(dir);
-        QVERIFY(janela.grab().save(dir + QStringLiteral("/exportador-inicio.png")));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-inicio.png")));
     }
 
     // Without a database the exporter stays open, with its caption and labels untouched.

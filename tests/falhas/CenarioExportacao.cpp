@@ -102,16 +102,11 @@ public:
     TResultadoExportacao Roda();
 
 private:
-    void problema(int& contador, const QString& texto) {
-        ++contador;
-        if (FR.Problemas.size() < 20)
-            FR.Problemas << texto;
-    }
     QString emitenteUrl() const { return QString::fromUtf8(QUrl::toPercentEncoding(Emitente)); }
     void sql(const QString& texto) {
         const QString erro = ExecutaSqlTeste(FO.Banco, texto);
-        if (!erro.isEmpty() && FR.Problemas.size() < 20)
-            FR.Problemas << QStringLiteral("alteração local recusada: ") + erro;
+        if (!erro.isEmpty())
+            FR.Anota(QStringLiteral("alteração local recusada: ") + erro);
     }
     // "where <coluna> % m = k" for a random m and k: a random share of the rows.
     QString parte(const char* coluna, int de, int ate) {
@@ -226,18 +221,9 @@ void TExportacao::alteraLocal(int rodada, bool muito) {
 }
 
 TSaidaExecutor TExportacao::executa(int matar, int meio) {
-    const TSaidaExecutor saida =
-        RodaExecutor(QStringLiteral("exporta"), FO.Pasta, matar, meio, [this] {
-            const QString erro = FCluster.Reinicia();
-            if (!erro.isEmpty())
-                FR.Problemas << QStringLiteral("PostgreSQL não reiniciou: ") + erro;
-            FR.Reiniciou = true;
-        });
     ++FR.Execucoes;
-    FR.Mortes += saida.Morto ? 1 : 0;
-    if (saida.Travou)
-        FR.Problemas << QStringLiteral("uma exportação não terminou em dois minutos");
-    return saida;
+    return RodaExecutorContando(FR, FCluster, QStringLiteral("exporta"),
+                                QStringLiteral("uma exportação"), FO.Pasta, matar, meio);
 }
 
 TResultadoExportacao TExportacao::Roda() {
@@ -299,13 +285,13 @@ void TExportacao::confere() {
             const qint64 chave = l.at(0).toLongLong();
             const auto remoto = remotos.constFind(chave);
             if (remoto == remotos.cend()) {
-                problema(FR.RegistrosDiferentes,
+                FR.Anota(FR.RegistrosDiferentes,
                          QStringLiteral("%1 %2: falta no serviço").arg(tabela).arg(chave));
                 continue;
             }
             for (int i = 0; i < t.Campos.size(); ++i)
                 if (!mesmoValor(l.at(i + 1), remoto->value(t.Campos.at(i))))
-                    problema(FR.RegistrosDiferentes,
+                    FR.Anota(FR.RegistrosDiferentes,
                              QStringLiteral("%1 %2: %3 local \"%4\", no serviço \"%5\"")
                                  .arg(tabela)
                                  .arg(chave)
@@ -314,7 +300,7 @@ void TExportacao::confere() {
             remotos.remove(chave);
         }
         for (auto i = remotos.cbegin(); i != remotos.cend(); ++i)
-            problema(
+            FR.Anota(
                 FR.RegistrosDiferentes,
                 QStringLiteral("%1 %2: no serviço, apagado localmente").arg(tabela).arg(i.key()));
     }
@@ -327,7 +313,7 @@ void TExportacao::confere() {
                 .toInt();
         const int remota = versao.value(QLatin1String(v[0])).toInt(-2);
         if (local != remota)
-            problema(FR.VersoesDiferentes, QStringLiteral("versão %1: local %2, no serviço %3")
+            FR.Anota(FR.VersoesDiferentes, QStringLiteral("versão %1: local %2, no serviço %3")
                                                .arg(QLatin1String(v[0]))
                                                .arg(local)
                                                .arg(remota));

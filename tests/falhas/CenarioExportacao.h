@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExecucaoFalhas.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,15 +20,11 @@ struct TOpcoesExportacao {
     QString Banco = QStringLiteral("falhas_exportador");
 };
 
-struct TResultadoExportacao {
-    int Execucoes = 0;
-    int Falhas = 0;
-    int Mortes = 0;
+// Reiniciou: PostgreSQL was restarted while a run read.
+struct TResultadoExportacao : TResultadoFalhas {
     int Rodadas = 0;
-    bool Reiniciou = false;      // PostgreSQL was restarted while a run read
     int RegistrosDiferentes = 0; // a row missing on the service, left over, or with other values
     int VersoesDiferentes = 0;   // a saved version other than the local change log's maximum
-    QStringList Problemas;       // the first ones, described
 
     bool Ok() const;
     QString Linha() const;

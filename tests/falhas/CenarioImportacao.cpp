@@ -147,11 +147,6 @@ public:
     TResultadoImportacao Roda();
 
 private:
-    void problema(int& contador, const QString& texto) {
-        ++contador;
-        if (FR.Problemas.size() < 20)
-            FR.Problemas << texto;
-    }
     QString emitenteUrl() const {
         return QString::fromUtf8(QUrl::toPercentEncoding(pedidosteste::Emitente));
     }
@@ -251,15 +246,8 @@ TResultadoImportacao TImportacao::Roda() {
         // Once, in the middle of the run and while a pass runs (or connects).
         const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(30, 400) : -1;
         const TSaidaExecutor saida =
-            RodaExecutor(QStringLiteral("importa"), FO.Pasta, matar, meio, [this] {
-                const QString erro = FCluster.Reinicia();
-                if (!erro.isEmpty())
-                    FR.Problemas << QStringLiteral("PostgreSQL não reiniciou: ") + erro;
-                FR.Reiniciou = true;
-            });
-        FR.Mortes += saida.Morto ? 1 : 0;
-        if (saida.Travou)
-            FR.Problemas << QStringLiteral("uma passagem não terminou em dois minutos");
+            RodaExecutorContando(FR, FCluster, QStringLiteral("importa"),
+                                 QStringLiteral("uma passagem"), FO.Pasta, matar, meio);
         if (ondas == FO.Ondas && FR.Reiniciou && saida.Codigo == 0 && pendentes() == 0) {
             ++FR.Execucoes;
             break;
@@ -313,11 +301,11 @@ void TImportacao::confere() {
         const QString nome = QStringLiteral("pedido idnuvem %1").arg(e.IdNuvem);
         const QList<QVariantList> guardados = porId.value(e.IdNuvem);
         if (e.IdNuvem <= 0 || guardados.isEmpty()) {
-            problema(FR.Perdidos, nome + QStringLiteral(": não gravado"));
+            FR.Anota(FR.Perdidos, nome + QStringLiteral(": não gravado"));
             continue;
         }
         if (guardados.size() > 1) {
-            problema(FR.Dobrados,
+            FR.Anota(FR.Dobrados,
                      nome + QStringLiteral(": gravado %1 vezes").arg(guardados.size()));
             continue;
         }
@@ -360,14 +348,14 @@ void TImportacao::confere() {
         if (!pagamentoCerto)
             diferencas << QStringLiteral("pagamento");
         if (!diferencas.isEmpty())
-            problema(FR.MeioGravados, nome + QStringLiteral(" (nº %1): difere em ").arg(numero) +
+            FR.Anota(FR.MeioGravados, nome + QStringLiteral(" (nº %1): difere em ").arg(numero) +
                                           diferencas.join(QStringLiteral(", ")));
 
         const QJsonObject nuvem = naNuvem.value(e.IdNuvem);
         if (!nuvem.value(QStringLiteral("confirmado")).toBool())
-            problema(FR.NaoConfirmados, nome + QStringLiteral(": não confirmado no serviço"));
+            FR.Anota(FR.NaoConfirmados, nome + QStringLiteral(": não confirmado no serviço"));
         else if (nuvem.value(QStringLiteral("codpedido")).toInt() != numero)
-            problema(FR.ConfirmacoesErradas,
+            FR.Anota(FR.ConfirmacoesErradas,
                      nome + QStringLiteral(": confirmado como %1, gravado como %2")
                                 .arg(nuvem.value(QStringLiteral("codpedido")).toInt())
                                 .arg(numero));
@@ -389,7 +377,7 @@ void TImportacao::confereClientes() {
         contagem.insert(l.at(0).toString(), l.at(1).toInt());
     for (const QString& d : std::as_const(documentos))
         if (contagem.value(d) > 1)
-            problema(FR.ClientesDobrados,
+            FR.Anota(FR.ClientesDobrados,
                      QStringLiteral("cliente %1 gravado %2 vezes").arg(d).arg(contagem.value(d)));
 }
 

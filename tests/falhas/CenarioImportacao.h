@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExecucaoFalhas.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,19 +20,15 @@ struct TOpcoesImportacao {
     QString Banco = QStringLiteral("falhas_importador");
 };
 
-struct TResultadoImportacao {
+// Reiniciou: PostgreSQL was restarted while a pass ran.
+struct TResultadoImportacao : TResultadoFalhas {
     int Pedidos = 0;
-    int Falhas = 0;
-    int Mortes = 0;
-    int Execucoes = 0;
-    bool Reiniciou = false;      // PostgreSQL was restarted while a pass ran
     int Perdidos = 0;            // queued, never stored
     int Dobrados = 0;            // stored more than once
     int MeioGravados = 0;        // stored with other lines, instalments, payment, client or date
     int NaoConfirmados = 0;      // still waiting on the service
     int ConfirmacoesErradas = 0; // confirmed under another local number
     int ClientesDobrados = 0;    // a client's document on more than one row
-    QStringList Problemas;       // the first ones, described
 
     bool Ok() const;
     QString Linha() const;

@@ -70,15 +70,10 @@ QString TClusterProprio::Inicia() {
         return QStringLiteral("PostgreSQL (initdb) não encontrado");
     if (!FPasta.isValid())
         return QStringLiteral("pasta temporária não criada");
-    // The postgres user must reach the data folder through every parent.
-    QFile::setPermissions(FPasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                             QFileDevice::ExeGroup);
-    if (root())
-        for (QDir d(FPasta.path()); d.cdUp() && !d.isRoot();)
-            QFile::setPermissions(d.absolutePath(),
-                                  QFile::permissions(d.absolutePath()) | QFileDevice::ExeOther);
+    // The folder is under /tmp, which the postgres user can always pass through; only the
+    // folder itself is opened to it.
+    if (!entregaAoPostgres(FPasta.path()))
+        return QStringLiteral("não entregou a pasta ao usuário postgres");
     FDados = FPasta.filePath(QStringLiteral("dados"));
     const QString senha = FPasta.filePath(QStringLiteral("senha"));
     QDir().mkpath(FDados);

@@ -29,7 +29,8 @@ private:
     QString PgCtl(const QStringList& argumentos) const;
     QString Sobe();
 
-    QTemporaryDir FPasta;
+    // Under /tmp whatever TMPDIR says: see Inicia.
+    QTemporaryDir FPasta{QStringLiteral("/tmp/varelo-cluster-XXXXXX")};
     QString FBin;
     QString FDados;
     int FPorta = 0;

@@ -1,6 +1,7 @@
 #include "ExecucaoFalhas.h"
 
 #include "BancoTeste.h"
+#include "ClusterProprio.h"
 #include "ServicoTeste.h"
 
 #include <QDir>
@@ -11,6 +12,31 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+void TResultadoFalhas::Anota(int& contador, const QString& texto) {
+    ++contador;
+    Anota(texto);
+}
+
+void TResultadoFalhas::Anota(const QString& texto) {
+    if (Problemas.size() < 20)
+        Problemas << texto;
+}
+
+TSaidaExecutor RodaExecutorContando(TResultadoFalhas& resultado, TClusterProprio& cluster,
+                                    const QString& modo, const QString& nome, const QString& pasta,
+                                    int matarEmMs, int meioMs) {
+    const TSaidaExecutor saida = RodaExecutor(modo, pasta, matarEmMs, meioMs, [&] {
+        const QString erro = cluster.Reinicia();
+        if (!erro.isEmpty())
+            resultado.Problemas << QStringLiteral("PostgreSQL não reiniciou: ") + erro;
+        resultado.Reiniciou = true;
+    });
+    resultado.Mortes += saida.Morto ? 1 : 0;
+    if (saida.Travou)
+        resultado.Problemas << nome + QStringLiteral(" não terminou em dois minutos");
+    return saida;
+}
 
 QString TFalhasServico::Liga() {
     const QJsonObject aleatorio{{QStringLiteral("semente"), double(FSemente % (1ull << 52))},
@@ -75,18 +101,12 @@ TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matar
 }
 
 QList<QVariantList> ConsultaLinhas(const QString& banco, const QString& sql, QString* erro) {
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     const QString nome = QStringLiteral("falhas-") + QUuid::createUuid().toString();
     QList<QVariantList> linhas;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
+        QSqlDatabase db = AbreConexaoTeste(nome, banco);
         QString texto;
-        if (!db.open()) {
+        if (!db.isOpen()) {
             texto = db.lastError().text();
         } else {
             QSqlQuery q(db);

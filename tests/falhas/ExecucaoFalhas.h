@@ -3,9 +3,11 @@
 #include <functional>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <random>
 
+class TClusterProprio;
 class TServicoTeste;
 
 // The random source of a fault run: one seed gives the same choices (orders, changes, kill
@@ -53,6 +55,28 @@ struct TSaidaExecutor {
 // `meioMs` >= 0, `noMeio` runs once after that time if the process still runs.
 TSaidaExecutor RodaExecutor(const QString& modo, const QString& pasta, int matarEmMs,
                             int meioMs = -1, const std::function<void()>& noMeio = {});
+
+// What both fault runs count: the service's faults, the kills, the runs of the program, the
+// restart of PostgreSQL, and the problems found.
+struct TResultadoFalhas {
+    int Falhas = 0;
+    int Mortes = 0;
+    int Execucoes = 0;
+    bool Reiniciou = false;
+    QStringList Problemas; // the first ones, described
+
+    // Counts one problem in `contador`, keeping its description among the first twenty.
+    void Anota(int& contador, const QString& texto);
+    // Keeps a description among the first twenty.
+    void Anota(const QString& texto);
+};
+
+// RodaExecutor with PostgreSQL restarted after `meioMs` (when >= 0) if the run still runs;
+// the kill, a run that hung (`nome`: "uma exportação", "uma passagem") and the restart are
+// counted in `resultado`.
+TSaidaExecutor RodaExecutorContando(TResultadoFalhas& resultado, TClusterProprio& cluster,
+                                    const QString& modo, const QString& nome, const QString& pasta,
+                                    int matarEmMs, int meioMs);
 
 // Every row of a query on the database `banco` of the VARELO_PG* cluster, through a
 // connection of its own; `erro` receives the error text.

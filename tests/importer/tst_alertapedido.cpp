@@ -1,3 +1,4 @@
+#include "FotoTeste.h"
 #include "UAlertaPedido.h"
 
 #include <QDir>
@@ -88,9 +89,7 @@ private Q_SLOTS:
             QVERIFY(!t->isActive());
         QVERIFY(!a.isVisible());
 
-        const QString pasta = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(pasta);
-        QVERIFY(a.grab().save(pasta + QStringLiteral("/aviso-pedido.png")));
+        QVERIFY(SalvaFoto(&a, QStringLiteral("aviso-pedido.png")));
     }
 
     void deslizaSobeEsperaEDesce() {
@@ -201,10 +200,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             g.drawImage(i * (fotos[0].width() + 10), 0, fotos[i]);
         g.end();
-        const QString pasta = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(pasta);
-        QVERIFY(tira.save(pasta + QStringLiteral("/aviso-subida-") +
-                          QGuiApplication::platformName() + QStringLiteral(".png")));
+        QVERIFY(SalvaFoto(tira, QStringLiteral("aviso-subida-") + QGuiApplication::platformName() +
+                                    QStringLiteral(".png")));
     }
 };
 

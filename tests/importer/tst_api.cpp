@@ -45,19 +45,6 @@ TResultado chama(const QString& funcao, const TClienteHttp& http, const QString&
     return r;
 }
 
-QString cabecalho(const QJsonObject& req, const QString& nome, bool* existe = nullptr) {
-    for (const QJsonValue& c : req.value(QStringLiteral("cabecalhos")).toArray()) {
-        const QJsonArray par = c.toArray();
-        if (par.at(0).toString().compare(nome, Qt::CaseInsensitive) == 0) {
-            if (existe)
-                *existe = true;
-            return par.at(1).toString();
-        }
-    }
-    if (existe)
-        *existe = false;
-    return {};
-}
 } // namespace
 
 class TstApi : public QObject {
@@ -142,9 +129,9 @@ private Q_SLOTS:
         corpo.replace("{idnuvem}", QString::number(idnuvem))
             .replace("{idcliente}", QString::number(idcliente));
         QCOMPARE(req.value("corpo").toString(), corpo);
-        QCOMPARE(cabecalho(req, "Authorization"), token);
-        QCOMPARE(cabecalho(req, "Accept"), QStringLiteral("application/json"));
-        QCOMPARE(cabecalho(req, "Content-Type"), QStringLiteral("application/json"));
+        QCOMPARE(CabecalhoRegistrado(req, "Authorization"), token);
+        QCOMPARE(CabecalhoRegistrado(req, "Accept"), QStringLiteral("application/json"));
+        QCOMPARE(CabecalhoRegistrado(req, "Content-Type"), QStringLiteral("application/json"));
         // The answer's body is kept as it came, unparsed.
         QVERIFY(r.Retorno->Mensagem.startsWith(QLatin1Char('{')));
     }
@@ -158,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(reqs.size(), 3);
         for (const QJsonValue& v : reqs) {
             bool existe = true;
-            cabecalho(v.toObject(), "Authorization", &existe);
+            CabecalhoRegistrado(v.toObject(), "Authorization", &existe);
             QVERIFY(!existe);
             QVERIFY(
                 v.toObject().value("corpo").toString().startsWith("{\"cnpjcpf_emitente\":\"\","));

@@ -20,9 +20,8 @@ class TstBandeja : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
+        QCOMPARE(PreparaProgramaTeste(pasta.path(), QStringLiteral("VareloImportadorAPI"), banco),
+                 QString());
     }
     void cleanupTestCase() { importador::LiberaDM(); }
 

@@ -9,7 +9,7 @@
 #include "Dataset.h"
 #include "Erro.h"
 #include "FilaTeste.h"
-#include "LogTeste.h"
+#include "PassagemTeste.h"
 #include "PedidosTeste.h"
 #include "ServicoTeste.h"
 #include "UDM1.h"
@@ -73,22 +73,16 @@ int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava) {
 
 } // namespace
 
-class TstConcorrencia : public QObject {
+class TstConcorrencia : public TTestePassagem {
     Q_OBJECT
 
-    QTemporaryDir pasta;
-    const QString banco = QStringLiteral("tst_concorrencia_importador");
-    TServicoTeste FServico;
-    TApresentadorGravador apresentador;
+public:
+    TstConcorrencia() : TTestePassagem(QStringLiteral("tst_concorrencia_importador")) {}
+
+private:
     // A session of the test's own, to hold locks as another importer would.
     const QString sessao = QStringLiteral("tst_concorrencia_sessao");
 
-    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
-    int pedidosDe(int idnuvem) {
-        return consulta(QStringLiteral("select count(*) from pedidovenda where idnuvem = %1")
-                            .arg(idnuvem))
-            .toInt();
-    }
     bool naSessao(const QString& sql) {
         QSqlQuery q(QSqlDatabase::database(sessao));
         return q.exec(sql);
@@ -133,35 +127,16 @@ class TstConcorrencia : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
-        const QString erro = FServico.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        preparaPassagem();
 
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), sessao);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        const QSqlDatabase db = AbreConexaoTeste(sessao, banco);
+        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
     }
     void cleanupTestCase() {
         importador::LiberaDM();
         QSqlDatabase::database(sessao).close();
     }
-    void init() {
-        FServico.Limpa();
-        logteste::Limpa();
-        apresentador.Limpa();
-        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
-                 QString());
-    }
+    void init() { limpaPassagem(); }
 
     // Two importers on one database, both polling one queue: every order is stored once and
     // confirmed with the number it was stored under. The confirmations are slowed down so

@@ -4,8 +4,9 @@
 #include "ConexaoBanco.h"
 #include "ConexaoImportador.h"
 #include "ModoImportacao.h"
-#include "uFuncoesUteis.h"
+#include "LogTeste.h"
 #include "VisaoGravadora.h"
+#include "uFuncoesUteis.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -46,17 +47,6 @@ class TstConexao : public QObject {
     QString porta() { return QString::number(TServidorTeste::DoAmbiente().Porta); }
     QString senha() { return TServidorTeste::DoAmbiente().Senha; }
 
-    QStringList funcoesNoLog() {
-        QFile f(CaminhoArquivoLog());
-        QStringList funcoes;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& linha :
-                 QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
-                if (linha.startsWith(QStringLiteral("Função      : ")))
-                    funcoes << linha.mid(14);
-        return funcoes;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(pasta.isValid());
@@ -85,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(apresentador.Alertas.isEmpty());
         QCOMPARE(apresentador.Carregando,
                  (QStringList{"abre", "Conectando ao banco de dados...", "fecha"}));
-        QVERIFY(funcoesNoLog().isEmpty());
+        QVERIFY(logteste::Funcoes().isEmpty());
 
         // Shown again from the tray: the file is read again and both connections are remade.
         QVERIFY(importador::ConectarBanco(visao));
@@ -108,7 +98,7 @@ private Q_SLOTS:
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
         QVERIFY(!importador::ConectarBanco(visao));
-        QCOMPARE(funcoesNoLog(), QStringList{QStringLiteral("ConectarBanco")});
+        QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("ConectarBanco")});
         QCOMPARE(apresentador.Textos(), QStringList{MensagemFalhaConexao});
         QCOMPARE(apresentador.Carregando.last(), QStringLiteral("fecha"));
         QCOMPARE(visao.Chamadas, 0);
@@ -120,7 +110,7 @@ private Q_SLOTS:
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
         QVERIFY(importador::ConectarBanco(visao));
-        QCOMPARE(funcoesNoLog(), QStringList{QStringLiteral("AtivarDB")});
+        QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("AtivarDB")});
         QCOMPARE(apresentador.Alertas.size(), 1);
         QVERIFY(apresentador.Alertas.first().Texto.contains(QStringLiteral("configuracaonfce")));
         QVERIFY(!visao.Razao.isEmpty());
@@ -141,7 +131,7 @@ private Q_SLOTS:
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
         QVERIFY(importador::ConectarBanco(visao));
-        QCOMPARE(funcoesNoLog(), QStringList{QStringLiteral("AtivarDB")});
+        QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("AtivarDB")});
         QCOMPARE(apresentador.Alertas.size(), 1);
         QVERIFY(!visao.Razao.isEmpty());
     }

@@ -6,7 +6,8 @@
 #include "Caminhos.h"
 #include "ConexaoImportador.h"
 #include "Erro.h"
-#include "LogTeste.h"
+#include "FilaTeste.h"
+#include "PassagemTeste.h"
 #include "PedidosTeste.h"
 #include "ServicoTeste.h"
 #include "UDM1.h"
@@ -20,15 +21,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TstImportaPedidos : public QObject {
+class TstImportaPedidos : public TTestePassagem {
     Q_OBJECT
 
-    QTemporaryDir pasta;
-    const QString banco = QStringLiteral("tst_importapedidos_importador");
-    TServicoTeste FServico;
-    TApresentadorGravador apresentador;
+public:
+    TstImportaPedidos() : TTestePassagem(QStringLiteral("tst_importapedidos_importador")) {}
 
-    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
+private:
     // Every column of the first row, as text.
     QStringList linha(const QString& sql) {
         QSqlQuery q(importador::DM1()->ZConnection1.Banco());
@@ -37,11 +36,6 @@ class TstImportaPedidos : public QObject {
             for (int i = 0; i < q.record().count(); ++i)
                 valores << (q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
         return valores;
-    }
-    int pedidosDe(int idnuvem) {
-        return consulta(QStringLiteral("select count(*) from pedidovenda where idnuvem = %1")
-                            .arg(idnuvem))
-            .toInt();
     }
 
     static QString texto(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -60,55 +54,17 @@ class TstImportaPedidos : public QObject {
     }
 
     QList<int> enfileira(const QList<std::shared_ptr<TPedido>>& pedidos) {
-        QByteArray json = "[";
-        for (const auto& p : pedidos)
-            json += (json.size() > 1 ? "," : "") + p->AsJsonUtf8();
-        json += "]";
-        QList<int> ids;
-        for (const QJsonValue& v :
-             FServico.EnfileiraPedidos(pedidosteste::Emitente, json).value("pedidos").toArray())
-            ids << v.toObject().value("idnuvem").toInt();
-        return ids;
+        return filateste::Enfileira(FServico, pedidos);
     }
-
-    // Runs a pass; the text of the error it raised, if any.
-    std::optional<QString> passa(TVisaoGravadora& visao) {
-        try {
-            importador::ImportaPedidos(visao, FServico.Cliente());
-        } catch (const EErro& e) {
-            return e.Mensagem();
-        }
-        return std::nullopt;
-    }
-
-    // The local number the service holds for each order (0 when unconfirmed).
-    QMap<int, int> numerosNaNuvem() {
-        QMap<int, int> m;
-        for (const QJsonValue& v :
-             FServico.AdminJson("/dev/pedidos?emitente=34.719.526%2F0001-48").array())
-            m.insert(v.toObject().value("idnuvem").toInt(),
-                     v.toObject().value("codpedido").toInt());
-        return m;
-    }
+    QMap<int, int> numerosNaNuvem() { return filateste::NumerosNaNuvem(FServico); }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
-        const QString erro = FServico.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        preparaPassagem();
         configura(true, false, false);
     }
     void cleanupTestCase() { importador::LiberaDM(); }
-    void init() {
-        FServico.Limpa();
-        logteste::Limpa();
-        apresentador.Limpa();
-        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
-                 QString());
-    }
+    void init() { limpaPassagem(); }
 
     void pedidoCompleto_data() {
         QTest::addColumn<bool>("multiplo");
@@ -121,6 +77,7 @@ private Q_SLOTS:
     void pedidoCompleto() {
         QFETCH(bool, multiplo);
         QFETCH(bool, fechado);
+        const auto volta = qScopeGuard([this] { configura(true, false, false); });
         configura(true, multiplo, fechado);
         const int idnuvem = enfileira({pedidosteste::PedidoCompleto()}).value(0);
         const int idcliente = FServico.AdminJson("/dev/pedidos?emitente=34.719.526%2F0001-48")
@@ -206,7 +163,6 @@ private Q_SLOTS:
         QVERIFY(!visao.BotaoHabilitado);
         QCOMPARE(logteste::Descritas(), QStringList());
         QCOMPARE(apresentador.Textos(), QStringList());
-        configura(true, false, false);
     }
 
     void listaVazia_data() {
@@ -216,6 +172,7 @@ private Q_SLOTS:
     }
     void listaVazia() {
         QFETCH(bool, automatico);
+        const auto volta = qScopeGuard([this] { configura(true, false, false); });
         configura(automatico, false, false);
         TVisaoGravadora visao;
         visao.BotaoHabilitado = automatico;
@@ -227,7 +184,6 @@ private Q_SLOTS:
         QCOMPARE(visao.BotaoHabilitado, !automatico);
         QCOMPARE(visao.Status.last(), automatico ? QStringLiteral("Importação Automática")
                                                  : QStringLiteral("Nenhum Novo Pedido"));
-        configura(true, false, false);
     }
 
     // Three orders of existing clients; the second one's product comes from `produto`.

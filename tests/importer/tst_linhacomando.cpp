@@ -21,20 +21,9 @@ class TstLinhaComando : public QObject {
     // arquivo.ini in `pasta` for the test database and the service over HTTPS.
     void escreveIni(const QString& pasta, const QString& senha, const QString& ca) {
         QVERIFY(QDir().mkpath(pasta));
-        EscreveArquivoIni(pasta, banco);
-        QString texto;
-        {
-            QFile f(pasta + QStringLiteral("/arquivo.ini"));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            texto = QString::fromUtf8(f.readAll());
-        }
-        if (!senha.isNull())
-            texto.replace(QRegularExpression(QStringLiteral("senha=[^\\r\\n]*")),
-                          QStringLiteral("senha=") + senha);
-        texto += QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n").arg(FServico.Url(), ca);
-        QFile f(pasta + QStringLiteral("/arquivo.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
+        EscreveArquivoIni(
+            pasta, banco, senha,
+            QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n").arg(FServico.Url(), ca));
     }
 
 private Q_SLOTS:

@@ -7,7 +7,7 @@
 #include "ConexaoImportador.h"
 #include "Erro.h"
 #include "FilaTeste.h"
-#include "LogTeste.h"
+#include "PassagemTeste.h"
 #include "PedidosTeste.h"
 #include "ServicoTeste.h"
 #include "UDM1.h"
@@ -19,33 +19,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TstPedidosRecusados : public QObject {
+class TstPedidosRecusados : public TTestePassagem {
     Q_OBJECT
 
-    QTemporaryDir pasta;
-    const QString banco = QStringLiteral("tst_pedidosrecusados_importador");
-    TServicoTeste FServico;
-    TApresentadorGravador apresentador;
+public:
+    TstPedidosRecusados() : TTestePassagem(QStringLiteral("tst_pedidosrecusados_importador")) {}
 
-    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
-    int pedidosDe(int idnuvem) {
-        return consulta(QStringLiteral("select count(*) from pedidovenda where idnuvem = %1")
-                            .arg(idnuvem))
-            .toInt();
-    }
+private:
     int numeroDe(int idnuvem) {
         return consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
                             .arg(idnuvem))
             .toInt();
-    }
-
-    std::optional<QString> passa(TVisaoGravadora& visao) {
-        try {
-            importador::ImportaPedidos(visao, FServico.Cliente());
-        } catch (const EErro& e) {
-            return e.Mensagem();
-        }
-        return std::nullopt;
     }
 
     static bool casa(const QString& padrao, const QString& texto) {
@@ -56,24 +40,9 @@ class TstPedidosRecusados : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
-        const QString erro = FServico.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
-    }
+    void initTestCase() { preparaPassagem(); }
     void cleanupTestCase() { importador::LiberaDM(); }
-    void init() {
-        FServico.Limpa();
-        logteste::Limpa();
-        apresentador.Limpa();
-        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
-                 QString());
-    }
+    void init() { limpaPassagem(); }
 
     // The middle one of three orders carries `idnuvem` as this JSON text (empty: no member).
     // It could never be confirmed, so it would be stored again on every pass: it is refused

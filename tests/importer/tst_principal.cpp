@@ -2,6 +2,7 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "Erro.h"
+#include "FotoTeste.h"
 #include "InstanciaUnica.h"
 #include "UAlertaPedido.h"
 #include "uFuncoesImportador.h"
@@ -42,18 +43,11 @@ class TstPrincipal : public QObject {
         QCoreApplication::processEvents();
     }
 
-    static void salva(QWidget& w, const QString& nome) {
-        const QString dir = qEnvironmentVariable("VARELO_SHOTS", QStringLiteral("."));
-        QDir().mkpath(dir);
-        QVERIFY(w.grab().save(dir + QLatin1Char('/') + nome));
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
+        QCOMPARE(PreparaProgramaTeste(pasta.path(), QStringLiteral("VareloImportadorAPI"), banco),
+                 QString());
     }
     void cleanupTestCase() { QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia)); }
 
@@ -93,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(janela.lbStatus->text(), QStringLiteral("Importação Automática"));
         QVERIFY(!janela.btnImportar->isEnabled());
         QVERIFY(janela.tmImportaPedidos->isActive());
-        salva(janela, QStringLiteral("importador-automatico.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-automatico.png")));
 
         // Shown again from the tray: it reconnects and reads the mode anew.
         defineModo(false);
@@ -104,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(janela.btnImportar->isEnabled());
         QVERIFY(!janela.tmImportaPedidos->isActive());
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
-        salva(janela, QStringLiteral("importador-manual.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-manual.png")));
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 
@@ -119,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(janela.lbStatus->font())
                     .horizontalAdvance(importador::MensagemOutraImportacao) <=
                 janela.lbStatus->width());
-        salva(janela, QStringLiteral("importador-outra-importacao.png"));
+        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-outra-importacao.png")));
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error
@@ -169,6 +163,9 @@ private Q_SLOTS:
 
     void semBancoEncerra() {
         QTemporaryDir outra;
+        const auto volta = qScopeGuard([this] {
+            DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
+        });
         DefineCaminhoExecutavel(outra.filePath(QStringLiteral("VareloImportadorAPI")));
         {
             QFile ini(outra.filePath(QStringLiteral("arquivo.ini")));
@@ -183,7 +180,6 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Textos(),
                  QStringList{
                      QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!")});
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
     }
 
     // Another process holds the importer's lock: this start shows the alert and ends without

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtTest>
 #include <QUrl>
 
 namespace {
@@ -76,6 +77,11 @@ QString TServicoTeste::Inicia() {
     args << FArgumentos;
     FProcesso = std::make_unique<QProcess>();
     FProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The service ends with this program, even when a crash leaves no time to stop it.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VARELO_SERVICO_PAI"),
+                    QString::number(QCoreApplication::applicationPid()));
+    FProcesso->setProcessEnvironment(ambiente);
     FProcesso->start(QStringLiteral(VARELO_SERVIDOR_NUVEM), args);
     if (!FProcesso->waitForStarted(10000))
         return QStringLiteral("servidor-nuvem não iniciou: ") + FProcesso->errorString();
@@ -173,4 +179,39 @@ QJsonObject TServicoTeste::EnfileiraPedidos(const QString& emitente, const QByte
                                       QString::fromUtf8(QUrl::toPercentEncoding(emitente)),
                                   json);
     return QJsonDocument::fromJson(r.Mensagem.toUtf8()).object();
+}
+
+void TServicosHttpEHttps::Colunas() {
+    QTest::addColumn<bool>("https");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+}
+
+QString TServicosHttpEHttps::Inicia() {
+    const QString erro = Http.Inicia();
+    return erro.isEmpty() ? Https.Inicia() : erro;
+}
+
+void TServicosHttpEHttps::Limpa() const {
+    Http.Limpa();
+    Https.Limpa();
+}
+
+const TServicoTeste& TServicosHttpEHttps::Atual() const {
+    QFETCH_GLOBAL(bool, https);
+    return https ? Https : Http;
+}
+
+QString CabecalhoRegistrado(const QJsonObject& requisicao, const QString& nome, bool* existe) {
+    for (const QJsonValue& c : requisicao.value(QStringLiteral("cabecalhos")).toArray()) {
+        const QJsonArray par = c.toArray();
+        if (par.at(0).toString().compare(nome, Qt::CaseInsensitive) == 0) {
+            if (existe)
+                *existe = true;
+            return par.at(1).toString();
+        }
+    }
+    if (existe)
+        *existe = false;
+    return {};
 }

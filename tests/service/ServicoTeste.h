@@ -60,3 +60,21 @@ private:
     QStringList FArgumentos;
     std::unique_ptr<QProcess> FProcesso;
 };
+
+// The same service over HTTP and over HTTPS, for test programs that run every test on both:
+// initTestCase_data calls Colunas, and Atual gives the service of the row being run.
+class TServicosHttpEHttps {
+public:
+    static void Colunas();
+    QString Inicia();
+    void Limpa() const;
+    const TServicoTeste& Atual() const;
+
+    TServicoTeste Http{false};
+    TServicoTeste Https{true};
+};
+
+// A header of a request from the service's log (TServicoTeste::Requisicoes), by name whatever
+// its case; `existe` says whether the request had it at all.
+QString CabecalhoRegistrado(const QJsonObject& requisicao, const QString& nome,
+                            bool* existe = nullptr);

@@ -19,19 +19,6 @@ private:
         const QJsonArray r = s.Requisicoes();
         return r.isEmpty() ? QJsonObject() : r.last().toObject();
     }
-    static QString cabecalho(const QJsonObject& req, const QString& nome, bool* existe = nullptr) {
-        for (const QJsonValue& c : req.value(QStringLiteral("cabecalhos")).toArray()) {
-            const QJsonArray par = c.toArray();
-            if (par.at(0).toString().compare(nome, Qt::CaseInsensitive) == 0) {
-                if (existe)
-                    *existe = true;
-                return par.at(1).toString();
-            }
-        }
-        if (existe)
-            *existe = false;
-        return {};
-    }
 
 private slots:
     void initTestCase() {
@@ -72,14 +59,16 @@ private slots:
         const QJsonObject req = ultima(s);
         QCOMPARE(req.value(QStringLiteral("caminho")).toString(), QStringLiteral("/versaotabelas"));
         bool existe = false;
-        const QString autorizacao = cabecalho(req, QStringLiteral("Authorization"), &existe);
+        const QString autorizacao =
+            CabecalhoRegistrado(req, QStringLiteral("Authorization"), &existe);
         QCOMPARE(existe, comAutorizacao);
         if (comAutorizacao)
             QCOMPARE(autorizacao, token);
-        QCOMPARE(cabecalho(req, QStringLiteral("Accept")), QStringLiteral("application/json"));
+        QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Accept")),
+                 QStringLiteral("application/json"));
         const bool temCorpo = !corpo.trimmed().isEmpty();
         QCOMPARE(req.value(QStringLiteral("corpo")).toString(), temCorpo ? corpo : QString());
-        QCOMPARE(cabecalho(req, QStringLiteral("Content-Type")),
+        QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Content-Type")),
                  temCorpo ? QStringLiteral("application/json") : QString());
         QCOMPARE(r.StatusCode, status);
         QVERIFY(r.Mensagem.startsWith(QLatin1Char('{')));

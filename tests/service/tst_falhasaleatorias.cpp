@@ -38,13 +38,9 @@ class TstFalhasAleatorias : public QObject {
     Q_OBJECT
 
 private:
-    TServicoTeste FHttp{false};
-    TServicoTeste FHttps{true};
+    TServicosHttpEHttps FServicos;
 
-    const TServicoTeste& servico() {
-        QFETCH_GLOBAL(bool, https);
-        return https ? FHttps : FHttp;
-    }
+    const TServicoTeste& servico() { return FServicos.Atual(); }
     void ligaAleatorio(double semente, double taxa) {
         const TRespostaHttp r = servico().Admin("POST", QStringLiteral("/dev/falhas"),
                                                 QJsonDocument(modo(semente, taxa)).toJson());
@@ -83,17 +79,8 @@ private:
     QJsonObject falhas() { return servico().AdminJson(QStringLiteral("/dev/falhas")).object(); }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<bool>("https");
-        QTest::newRow("http") << false;
-        QTest::newRow("https") << true;
-    }
-    void initTestCase() {
-        QString erro = FHttp.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        erro = FHttps.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     void init() {
         servico().Admin("DELETE", QStringLiteral("/dev/falhas"));
         servico().Limpa();

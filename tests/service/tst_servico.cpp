@@ -142,13 +142,9 @@ class TstServico : public QObject {
     Q_OBJECT
 
 private:
-    TServicoTeste FHttp{false};
-    TServicoTeste FHttps{true};
+    TServicosHttpEHttps FServicos;
 
-    const TServicoTeste& servico() {
-        QFETCH_GLOBAL(bool, https);
-        return https ? FHttps : FHttp;
-    }
+    const TServicoTeste& servico() { return FServicos.Atual(); }
     TRespostaHttp post(const QString& caminho, const QString& emitente, const QByteArray& corpo) {
         return servico().Cliente().Post(caminho, emitente, QString::fromUtf8(corpo));
     }
@@ -177,17 +173,8 @@ private:
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<bool>("https");
-        QTest::newRow("http") << false;
-        QTest::newRow("https") << true;
-    }
-    void initTestCase() {
-        QString erro = FHttp.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        erro = FHttps.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     void init() { servico().Limpa(); }
 
     void loteGravaPorChaveERemoveDeletados_data() {

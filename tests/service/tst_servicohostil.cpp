@@ -51,13 +51,9 @@ class TstServicoHostil : public QObject {
     Q_OBJECT
 
 private:
-    TServicoTeste FHttp{false};
-    TServicoTeste FHttps{true};
+    TServicosHttpEHttps FServicos;
 
-    const TServicoTeste& servico() {
-        QFETCH_GLOBAL(bool, https);
-        return https ? FHttps : FHttp;
-    }
+    const TServicoTeste& servico() { return FServicos.Atual(); }
     TRespostaHttp post(const QString& caminho, const QByteArray& corpo) {
         return servico().Cliente().Post(caminho, Emitente, QString::fromUtf8(corpo));
     }
@@ -82,17 +78,8 @@ private:
     }
 
 private slots:
-    void initTestCase_data() {
-        QTest::addColumn<bool>("https");
-        QTest::newRow("http") << false;
-        QTest::newRow("https") << true;
-    }
-    void initTestCase() {
-        QString erro = FHttp.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        erro = FHttps.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-    }
+    void initTestCase_data() { TServicosHttpEHttps::Colunas(); }
+    void initTestCase() { QCOMPARE(FServicos.Inicia(), QString()); }
     // A tenant holding groups, a configuration, versions and an order.
     void init() {
         servico().Limpa();

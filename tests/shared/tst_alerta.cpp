@@ -1,4 +1,5 @@
 #include "ApresentadorJanelas.h"
+#include "FotoTeste.h"
 #include "uAlerta.h"
 
 #include <functional>
@@ -17,14 +18,6 @@
 Q_DECLARE_METATYPE(TTipoAlerta)
 
 namespace {
-QString pastaFotos() {
-    QString pasta = qEnvironmentVariable("VARELO_SHOTS");
-    if (pasta.isEmpty())
-        pasta = QDir::currentPath();
-    QDir().mkpath(pasta);
-    return pasta;
-}
-
 QRect tela() {
     return QGuiApplication::primaryScreen()->geometry();
 }
@@ -218,7 +211,7 @@ private slots:
             confere(alerta->pos() == QPoint(tela().width() / 2 - 203, tela().height() / 2 - 68),
                     "não está centrado");
             if (!foto.isEmpty())
-                confere(alerta->grab().save(pastaFotos() + "/" + foto), "foto não gravada");
+                confere(SalvaFoto(alerta, foto), "foto não gravada");
             gesto(alerta, "Esc");
         });
 
@@ -365,7 +358,7 @@ private slots:
             confere(texto->geometry().bottom() < linhaDeBaixo->geometry().top(),
                     "o texto invade a linha de baixo");
             if (tipo == TTipoAlerta::TAConfirmaCancela)
-                alerta->grab().save(pastaFotos() + "/alerta-longo.png");
+                SalvaFoto(alerta, QStringLiteral("alerta-longo.png"));
             gesto(alerta, "Esc");
         });
 

@@ -42,14 +42,8 @@ QString LeScript(const QString& nome) {
 class TSessao {
 public:
     explicit TSessao(const QString& banco) : FNome(QUuid::createUuid().toString()) {
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FNome);
-        db.setHostName(s.Host);
-        db.setPort(s.Porta);
-        db.setUserName(s.Usuario);
-        db.setPassword(s.Senha);
-        db.setDatabaseName(banco);
-        if (!db.open())
+        const QSqlDatabase db = AbreConexaoTeste(FNome, banco);
+        if (!db.isOpen())
             Erro = db.lastError().text();
     }
     ~TSessao() {

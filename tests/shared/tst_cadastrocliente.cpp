@@ -10,6 +10,7 @@
 #include "DBDateEditC.h"
 #include "DBEditC.h"
 #include "Documentos.h"
+#include "FotoTeste.h"
 #include "ModeloListaCidade.h"
 #include "uCadastroClienteUtilOffline.h"
 #include "uSelecioneacidadeOffline.h"
@@ -31,14 +32,6 @@ const QString Banco = QStringLiteral("tst_cadastrocliente");
 const QString CpfNovo = QStringLiteral("012.345.678-90");
 const QString CpfExistente = QStringLiteral("529.982.247-25");      // stored masked
 const QString CnpjExistente = QStringLiteral("11.222.333/0001-81"); // stored bare
-
-QString pastaFotos() {
-    QString pasta = qEnvironmentVariable("VARELO_SHOTS");
-    if (pasta.isEmpty())
-        pasta = QDir::currentPath();
-    QDir().mkpath(pasta);
-    return pasta;
-}
 
 // Types text as a keyboard would, accented letters included.
 void teclas(QWidget* controle, const QString& texto) {
@@ -114,13 +107,8 @@ void TstCadastroCliente::initTestCase() {
                                                    "alter table cliente add constraint tst_recusa"
                                                    " check (razaosocialnome <> 'RECUSADO')")),
              QString());
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     FConexao = std::make_unique<TConexao>(QStringLiteral("tst_cadastrocliente"));
-    FConexao->Server = s.Host;
-    FConexao->Port = s.Porta;
-    FConexao->User = s.Usuario;
-    FConexao->Password = s.Senha;
-    FConexao->Database = Banco;
+    ApontaParaTeste(*FConexao, Banco);
     FConexao->Connect();
 }
 
@@ -433,7 +421,7 @@ void TstCadastroCliente::salvaClienteNovo() {
     preencheCompleto(*f);
     QCOMPARE(f->DBEditC1->text(), QStringLiteral("11010-000"));
     if (ficha) {
-        f->grab().save(pastaFotos() + QStringLiteral("/cadastrocliente.png"));
+        SalvaFoto(f.get(), QStringLiteral("cadastrocliente.png"));
     }
     FApresentador->Limpa();
     f->btnConfirmar->click();
@@ -565,7 +553,7 @@ void TstCadastroCliente::escolheCidadePeloTeclado() {
         };
         anota(); // the search box has the focus on show
         QTest::keyClicks(s->Edit1, QStringLiteral("SOR"));
-        s->grab().save(pastaFotos() + QStringLiteral("/selecaocidade.png"));
+        SalvaFoto(s, QStringLiteral("selecaocidade.png"));
         QTest::keyClick(s->Edit1, Qt::Key_Return);
         anota();
         QTest::keyClick(s->DBGrid1, Qt::Key_Return);

@@ -1,4 +1,5 @@
 #include "ApresentadorJanelas.h"
+#include "FotoTeste.h"
 #include "UCarregando.h"
 
 #include <QApplication>
@@ -12,14 +13,6 @@
 #include <QWindow>
 
 namespace {
-QString pastaFotos() {
-    QString pasta = qEnvironmentVariable("VARELO_SHOTS");
-    if (pasta.isEmpty())
-        pasta = QDir::currentPath();
-    QDir().mkpath(pasta);
-    return pasta;
-}
-
 int janelasDeCarregando() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int total = 0;
@@ -67,7 +60,7 @@ private slots:
         QCOMPARE(janela->Label1->text(), QStringLiteral("Conectando ao banco de dados..."));
         janela->Timer1->stop();
         janela->ProgressBar1->setValue(46);
-        QVERIFY(janela->grab().save(pastaFotos() + "/carregando.png"));
+        QVERIFY(SalvaFoto(janela, QStringLiteral("carregando.png")));
     }
 
     // From 0 the bar steps by 5 to 95 and wraps to 1; from then on it runs 6, 11, ..., 96 and

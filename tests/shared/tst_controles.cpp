@@ -130,13 +130,8 @@ private:
 
 void TstControles::initTestCase() {
     QCOMPARE(CriaBancoTeste(Banco), QString());
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     FConexao = std::make_unique<TConexao>(QStringLiteral("tst_controles"));
-    FConexao->Server = s.Host;
-    FConexao->Port = s.Porta;
-    FConexao->User = s.Usuario;
-    FConexao->Password = s.Senha;
-    FConexao->Database = Banco;
+    ApontaParaTeste(*FConexao, Banco);
     FConexao->Connect();
 }
 
@@ -347,7 +342,12 @@ void TstControles::dataGravaAColuna() {
 
     TApresentadorGravador apresentador;
     b.Outro->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
+    // A refusal would be posted while the focus moves; a call posted after the move runs
+    // after it, so once that call has run, a refusal would have been shown.
+    bool depoisDaSaida = false;
+    QMetaObject::invokeMethod(
+        b.Outro, [&depoisDaSaida] { depoisDaSaida = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(depoisDaSaida);
     QVERIFY(apresentador.Alertas.isEmpty());
     QCOMPARE(b.Eventos, QStringList({"enter", "exit"}));
 }

@@ -60,13 +60,8 @@ private:
 
 void TstDataset::initTestCase() {
     QCOMPARE(CriaBancoTeste(Banco), QString());
-    const TServidorTeste s = TServidorTeste::DoAmbiente();
     FConexao = new TConexao(QStringLiteral("tst_dataset"));
-    FConexao->Server = s.Host;
-    FConexao->Port = s.Porta;
-    FConexao->User = s.Usuario;
-    FConexao->Password = s.Senha;
-    FConexao->Database = Banco;
+    ApontaParaTeste(*FConexao, Banco);
     FConexao->Connect();
 }
 

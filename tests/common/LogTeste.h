@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads back the entries of the error log beside the test's executable.
+// Reads back the entries of the error log the program under test writes (CaminhoArquivoLog).
 
 #include "uFuncoesUteis.h"
 

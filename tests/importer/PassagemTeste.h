@@ -1,0 +1,69 @@
+#pragma once
+
+// What the tests of the import pass share: a folder and a database of the test's own (the
+// demo business), a reference service of its own, and the pass run as the window runs it.
+// A test class derives from it and calls preparaPassagem from initTestCase and limpaPassagem
+// from init.
+
+#include "ApresentadorGravador.h"
+#include "BancoTeste.h"
+#include "ConexaoImportador.h"
+#include "Erro.h"
+#include "LogTeste.h"
+#include "ServicoTeste.h"
+#include "uFuncoesImportador.h"
+#include "VisaoGravadora.h"
+
+#include <optional>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <utility>
+
+class TTestePassagem : public QObject {
+protected:
+    explicit TTestePassagem(QString nomeBanco) : banco(std::move(nomeBanco)) {}
+
+    QTemporaryDir pasta;
+    const QString banco;
+    TServicoTeste FServico;
+    TApresentadorGravador apresentador;
+
+    void preparaPassagem() {
+        QVERIFY(pasta.isValid());
+        QCOMPARE(PreparaProgramaTeste(pasta.path(), QStringLiteral("VareloImportadorAPI"), banco),
+                 QString());
+        const QString erro = FServico.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        TVisaoGravadora visao;
+        QVERIFY(importador::ConectarBanco(visao));
+    }
+
+    // Each test starts with an empty queue, log and recorder, and only the demo's orders.
+    void limpaPassagem() {
+        FServico.Limpa();
+        logteste::Limpa();
+        apresentador.Limpa();
+        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
+                 QString());
+    }
+
+    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
+
+    // How many local orders carry this idnuvem.
+    int pedidosDe(int idnuvem) {
+        return consulta(QStringLiteral("select count(*) from pedidovenda where idnuvem = %1")
+                            .arg(idnuvem))
+            .toInt();
+    }
+
+    // Runs a pass; the text of the error it raised, if any.
+    std::optional<QString> passa(TVisaoGravadora& visao) {
+        try {
+            importador::ImportaPedidos(visao, FServico.Cliente());
+        } catch (const EErro& e) {
+            return e.Mensagem();
+        }
+        return std::nullopt;
+    }
+};
