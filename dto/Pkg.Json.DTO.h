@@ -20,6 +20,8 @@
 // FormaPagamento, Produto, AliquotaST); all are released with it. Lists never hold null items.
 // Everything here is QtCore only.
 
+#include "Erro.h"
+
 #include <cstddef>
 #include <exception>
 #include <iterator>
@@ -32,16 +34,9 @@
 #include <vector>
 
 // The conversion error of the JSON reader (and of the writer for a date that has no text).
-class EJsonDTO : public std::exception {
+class EJsonDTO : public EErroBase {
 public:
-    explicit EJsonDTO(QString mensagem)
-        : FMensagem(std::move(mensagem)), FUtf8(FMensagem.toUtf8()) {}
-    const QString& Mensagem() const noexcept { return FMensagem; }
-    const char* what() const noexcept override { return FUtf8.constData(); }
-
-private:
-    QString FMensagem;
-    QByteArray FUtf8;
+    using EErroBase::EErroBase;
 };
 
 // Local date-time: days since 30 December 1899 00:00, the fraction being the time of day.

@@ -1,13 +1,11 @@
 #include "ApiExportador.h"
 
-#include "Erro.h"
+#include "ChamadaApi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace exportador {
-
-const QString MensagemSemConexao = QStringLiteral("Sem Conexão com o Servidor, Tente Novamente");
 
 QString MensagemErroServidor(int status, const QString& corpo) {
     return QStringLiteral("O servidor respondeu com o status %1: %2").arg(status).arg(corpo);
@@ -27,40 +25,20 @@ QString CorpoCnpj(const QString& token) {
 }
 
 namespace {
-TRetornoPtr RespostaParaRetorno(const TRespostaHttp& resposta) {
-    auto retorno = std::make_unique<TRetorno>();
-    retorno->StatusCode = resposta.StatusCode;
-    retorno->Mensagem = resposta.Mensagem;
-    return retorno;
-}
+// Every exporter call raises a server error of its last attempt and wants the service's JSON
+// receipt (a 200 without one, such as a proxy's page or an answer cut short, does not prove
+// the data arrived: taking it as sent would let the run save a version past rows the service
+// never got). Only the version request judges its body by its own reading rules, and hides
+// every failure.
+constexpr api::TPoliticaTentativas Envio{.ErroNoServidor = &MensagemErroServidor,
+                                         .SemRecibo = &MensagemRespostaInvalida};
+constexpr api::TPoliticaTentativas LeituraVersoes{.SemConexaoEmErro = true};
 
-// The service acknowledges what it stored with a JSON receipt. A 200 without one (a proxy's
-// page, an answer cut short) does not prove the data arrived: taking it as sent would let the
-// run save a version past rows the service never got.
-bool RespostaValida(const TRespostaHttp& resposta) {
-    QJsonParseError erro;
-    QJsonDocument::fromJson(resposta.Mensagem.toUtf8(), &erro);
-    return erro.error == QJsonParseError::NoError;
-}
-
-// The steps every call shares: one POST per attempt until a status of 200 or the third
-// attempt. `erroNoServidor` raises a server error status of the third attempt; `exigeRecibo`
-// counts a 200 without a JSON body as a failed attempt, and raises it on the third.
 TRetornoPtr Envia(const TClienteHttp& http, const QString& caminho, const QString& token,
-                  const QString& corpo, int tentativa, bool erroNoServidor = true,
-                  bool exigeRecibo = true) {
-    const QString corpoEnviado = corpo.trimmed().isEmpty() ? QString() : corpo;
-    for (;; ++tentativa) {
-        const TRespostaHttp resposta = http.Post(caminho, token, corpoEnviado);
-        if (erroNoServidor && tentativa >= 3 && resposta.StatusCode >= 500)
-            throw EErro(MensagemErroServidor(resposta.StatusCode, resposta.Mensagem));
-        const bool recusada = resposta.StatusCode != 200;
-        const bool semRecibo = !recusada && exigeRecibo && !RespostaValida(resposta);
-        if (semRecibo && tentativa >= 3)
-            throw EErro(MensagemRespostaInvalida(resposta.Mensagem));
-        if ((!recusada && !semRecibo) || tentativa >= 3)
-            return RespostaParaRetorno(resposta);
-    }
+                  const QString& corpo, int tentativa) {
+    TRetornoPtr retorno;
+    api::Chama(http, caminho, token, corpo, tentativa, Envio, retorno);
+    return retorno;
 }
 
 TRetornoPtr EnviaObjeto(const TClienteHttp& http, const char* caminho, const QString& token,
@@ -142,19 +120,15 @@ TRetornoPtr ApiSalvaVersao(const TClienteHttp& http, const QString& token, const
 TRetornoPtr ApiVersaoTabelas(const TClienteHttp& http, const QString& token,
                              std::unique_ptr<TVersao>& versao, int tentativa) {
     versao.reset();
-    try {
-        // Its own reading rules judge the body: a version object of zeros only sends more.
-        TRetornoPtr retorno = Envia(http, QStringLiteral("/versaotabelas"), token, CorpoCnpj(token),
-                                    tentativa, false, false);
-        if (retorno->StatusCode == 200) {
-            auto lida = std::make_unique<TVersao>();
-            lida->SetAsJson(retorno->Mensagem);
-            versao = std::move(lida);
-        }
-        return retorno;
-    } catch (const std::exception&) {
-        throw EErro(MensagemSemConexao);
-    }
+    TRetornoPtr retorno;
+    api::Chama(http, QStringLiteral("/versaotabelas"), token, CorpoCnpj(token), tentativa,
+               LeituraVersoes, retorno, [&versao](const TRetorno& aceito) {
+                   // A version object of zeros only sends more.
+                   auto lida = std::make_unique<TVersao>();
+                   lida->SetAsJson(aceito.Mensagem);
+                   versao = std::move(lida);
+               });
+    return retorno;
 }
 
 TRetornoPtr ApiApagaTabelas(const TClienteHttp& http, const QString& token, int tentativa) {

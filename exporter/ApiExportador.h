@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChamadaApi.h"
 #include "ClienteHttp.h"
 #include "Dto.Cliente.h"
 #include "Dto.CodigoBarra.h"
@@ -35,7 +36,7 @@ QString MensagemErroServidor(int status, const QString& corpo);
 // A status 200 whose body is no JSON, on every attempt: the service's receipt never came.
 QString MensagemRespostaInvalida(const QString& corpo);
 // The error that replaces every failure of ApiVersaoTabelas.
-extern const QString MensagemSemConexao;
+using api::MensagemSemConexao;
 
 // The body {"cnpjcpf_emitente":"..."}, the token written as a JSON string.
 QString CorpoCnpj(const QString& token);

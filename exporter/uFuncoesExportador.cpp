@@ -83,14 +83,6 @@ TMembroExportacao comDiferenca(TMembroExportacao m, bool loteUnico,
     return m;
 }
 
-QString mensagemDe(const std::exception& e) {
-    if (const auto* erro = dynamic_cast<const EErro*>(&e))
-        return erro->Mensagem();
-    if (const auto* erro = dynamic_cast<const EJsonDTO*>(&e))
-        return erro->Mensagem();
-    return QString::fromUtf8(e.what());
-}
-
 // Which field of a record each column of the current statement fills (by JSON key).
 std::vector<std::pair<int, const TCampo*>> colunasDoRegistro(const QSqlRecord& linha,
                                                              const TDescritor& descritor) {
@@ -228,7 +220,7 @@ void TExportador::ApagarTabelas() {
         FDM.ZConnection1.ReconectaSePerdida();
         trava.emplace(FDM.ZConnection1);
     } catch (const std::exception& e) {
-        GravaLogErro(Vazio, Vazio, nome, mensagemDe(e), false);
+        GravaLogErro(Vazio, Vazio, nome, MensagemDe(e), false);
         return;
     }
     if (!trava->Obtida()) {
@@ -246,7 +238,7 @@ void TExportador::ApagarTabelas() {
         GravaLogErro(Vazio, Vazio, nome, QStringLiteral("Não foi possível Apagar as Tabelas"),
                      false);
     } catch (const std::exception& e) {
-        GravaLogErro(Vazio, Vazio, nome, mensagemDe(e), false);
+        GravaLogErro(Vazio, Vazio, nome, MensagemDe(e), false);
     }
 }
 
@@ -298,7 +290,7 @@ void TExportador::ExportaVersoes() {
         }
         AvancaProgresso();
     } catch (const std::exception& e) {
-        const QString mensagem = mensagemDe(e);
+        const QString mensagem = MensagemDe(e);
         GravaLogErro(Vazio, Vazio, nome, mensagem, true);
         throw EErro(mensagem);
     }
@@ -324,7 +316,7 @@ void TExportador::ExportaEmitente() {
         Versoes->Emitente = local;
     } catch (const std::exception& e) {
         // The emitter is tried again on the next run; the other tables go on.
-        GravaLogErro(Vazio, Vazio, nome, mensagemDe(e), true);
+        GravaLogErro(Vazio, Vazio, nome, MensagemDe(e), true);
     }
 }
 
@@ -489,7 +481,7 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
         if (membro.ColunaVersao)
             Versoes.get()->*membro.CampoVersao = local;
     } catch (const std::exception& e) {
-        const QString mensagem = mensagemDe(e);
+        const QString mensagem = MensagemDe(e);
         GravaLogErro(Vazio, Vazio, nome, mensagem, true);
         throw EErro(mensagem);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChamadaApi.h"
 #include "Dto.AttRequest.h"
 #include "Dto.Cliente.h"
 #include "Dto.Pedido.h"
@@ -9,16 +10,12 @@
 #include <QString>
 
 class TClienteHttp;
-struct TRespostaHttp;
 
 namespace importador {
 
 // What the order list and the client report raise for any failure of theirs (transport, TLS,
 // an order list that cannot be read).
-extern const QString MensagemSemConexao;
-
-// The outcome of one exchange as the import pass judges it.
-std::unique_ptr<TRetorno> RespostaParaRetorno(const TRespostaHttp& resposta);
+using api::MensagemSemConexao;
 
 // The importer's three calls. Each posts its object's JSON to its endpoint with the object's
 // CnpjcpfEmitente as the token, and sends it again while the status is not 200, up to the

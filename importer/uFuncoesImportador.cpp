@@ -43,14 +43,6 @@ void registraErro(const QString& funcao, const QString& erro) {
     GravaLogErro(QString(), QString(), funcao, erro, true);
 }
 
-QString textoDe(const std::exception& e) {
-    if (const auto* erro = dynamic_cast<const EErro*>(&e))
-        return erro->Mensagem();
-    if (const auto* erro = dynamic_cast<const EJsonDTO*>(&e))
-        return erro->Mensagem();
-    return QString::fromUtf8(e.what());
-}
-
 QString textoErro(const QSqlError& erro) {
     const QString banco = erro.databaseText().trimmed();
     return banco.isEmpty() ? erro.text() : banco;
@@ -103,7 +95,7 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
             return true;
         registraErro(funcao, retorno->Mensagem);
     } catch (const std::exception& e) {
-        registraErro(funcao, textoDe(e));
+        registraErro(funcao, MensagemDe(e));
     }
     return false;
 }
@@ -296,8 +288,8 @@ void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
         if (ultima->StatusCode != 200)
             registraErro(QStringLiteral("AtualizaCodpedido"), ultima->Mensagem);
     } catch (const std::exception& e) {
-        registraErro(QStringLiteral("ImportaPedidos"),
-                     textoDe(e) + QStringLiteral(" - ") + (ultima ? ultima->Mensagem : QString()));
+        registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e) + QStringLiteral(" - ") +
+                                                           (ultima ? ultima->Mensagem : QString()));
     }
 }
 
@@ -474,7 +466,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             confirmaPedido(*pedido, numero, emitente, http, ultima);
         }
     } catch (const std::exception& e) {
-        registraErro(QStringLiteral("ImportaPedidos"), textoDe(e));
+        registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }
     // Each failed order was logged and shown as it failed; the pass still ends as a failed

@@ -3,14 +3,14 @@
 #include "ArquivoIni.h"
 #include "Erro.h"
 
+#include <algorithm>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
-struct TLiberaCurl {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct TLiberaLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -21,11 +21,105 @@ void iniciaCurl() {
     std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The kept connections of the process. Each easy handle keeps its connections and TLS
+// sessions between transfers (curl_easy_reset leaves them); a call takes a handle out for its
+// length and puts it back, so that no handle is ever used by two threads at once and calls
+// made one after the other, from any client object or thread, go over the same connection.
+// libcurl reuses a kept connection only for the same host, port and TLS settings (the trusted
+// authorities included) and tests it before use: one the server has closed is replaced by a
+// new connection before the request goes out.
+class TConexoesGuardadas {
+public:
+    ~TConexoesGuardadas() {
+        for (CURL* c : FLivres)
+            curl_easy_cleanup(c);
+    }
+    CURL* Toma() {
+        {
+            const std::lock_guard trava(FTrava);
+            if (!FLivres.empty()) {
+                CURL* c = FLivres.back();
+                FLivres.pop_back();
+                return c;
+            }
+        }
+        return curl_easy_init();
+    }
+    void Devolve(CURL* c) {
+        // Every option of the last call goes, its connections stay.
+        curl_easy_reset(c);
+        {
+            const std::lock_guard trava(FTrava);
+            // As many as were busy at the same time, within reason.
+            if (FLivres.size() < MaximoLivres) {
+                FLivres.push_back(c);
+                return;
+            }
+        }
+        curl_easy_cleanup(c);
+    }
+
+private:
+    static constexpr size_t MaximoLivres = 8;
+    std::mutex FTrava;
+    std::vector<CURL*> FLivres;
+};
+
+constexpr int SegundosReuso = 4;
+
+TConexoesGuardadas& conexoes() {
+    iniciaCurl();
+    // Made after curl_global_init, so destroyed (its connections closed) before the TLS
+    // library's own clean-up at exit.
+    static TConexoesGuardadas guardadas;
+    return guardadas;
+}
+
+// A handle of the pool for one call; back to it at the end, whatever happened.
+class TCurlEmprestado {
+public:
+    TCurlEmprestado() : FCurl(conexoes().Toma()) {}
+    ~TCurlEmprestado() {
+        if (FCurl)
+            conexoes().Devolve(FCurl);
+    }
+    TCurlEmprestado(const TCurlEmprestado&) = delete;
+    TCurlEmprestado& operator=(const TCurlEmprestado&) = delete;
+    CURL* get() const { return FCurl; }
+
+private:
+    CURL* FCurl;
+};
+
 struct TRecebido {
     QByteArray Corpo;
     qint64 Maximo = 0;
     bool Excedeu = false;
 };
+
+// The body, handed to libcurl as it asks. libcurl sends a request again by itself when a kept
+// connection dies before any answer came; it must rewind the body for that, and the rewind is
+// refused here: the service may have stored what the first one carried, and whether to send
+// it again is the caller's decision (its attempts), not the transport's. A connection that
+// was closed while idle is found dead before anything goes out, and replaced then.
+struct TEnviado {
+    QByteArray Corpo;
+    qsizetype Posicao = 0;
+    bool Reenvio = false;
+};
+
+size_t entrega(char* destino, size_t tamanho, size_t quantos, void* origem) {
+    auto* e = static_cast<TEnviado*>(origem);
+    const size_t n = std::min(tamanho * quantos, size_t(e->Corpo.size() - e->Posicao));
+    std::memcpy(destino, e->Corpo.constData() + e->Posicao, n);
+    e->Posicao += qsizetype(n);
+    return n;
+}
+
+int volta(void* origem, curl_off_t, int) {
+    static_cast<TEnviado*>(origem)->Reenvio = true;
+    return CURL_SEEKFUNC_FAIL;
+}
 
 size_t recebe(char* dados, size_t tamanho, size_t quantos, void* destino) {
     auto* r = static_cast<TRecebido*>(destino);
@@ -64,10 +158,9 @@ void TClienteHttp::DefineLimites(int segundosConexao, int segundosParado) {
 
 TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
                                  const QString& corpoJson) const {
-    iniciaCurl();
     const QByteArray url = (FUrlBase + QStringLiteral("/api/ordix") + caminho).toUtf8();
-    std::unique_ptr<CURL, TLiberaCurl> curl(curl_easy_init());
-    if (!curl)
+    const TCurlEmprestado curl;
+    if (!curl.get())
         throw EErro(QStringLiteral("Não foi possível iniciar o cliente HTTP"));
     CURL* c = curl.get();
 
@@ -93,8 +186,12 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     recebido.Maximo = FTamanhoMaximo;
     const QByteArray certificado = FCertificado.toLocal8Bit();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    TEnviado enviado{corpo};
     curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.constData());
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &entrega);
+    curl_easy_setopt(c, CURLOPT_READDATA, &enviado);
+    curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, &volta);
+    curl_easy_setopt(c, CURLOPT_SEEKDATA, &enviado);
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
@@ -114,6 +211,10 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(FSegundosParado));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(FSegundosTotal));
+    // A connection idle for longer is not used again: servers commonly close theirs after
+    // 5 s, and one closed while our request is on its way fails that call (see TEnviado).
+    // Calls that follow each other, as a pass's or a run's do, stay well inside it.
+    curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, long(SegundosReuso));
     // An announced length over the limit ends the call before the body comes.
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FTamanhoMaximo));
 
@@ -127,6 +228,9 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     if (r == CURLE_OPERATION_TIMEDOUT && microssegundos >= curl_off_t(FSegundosTotal) * 1000000)
         throw EErro(QStringLiteral("Tempo limite de %1 s excedido na comunicação com %2")
                         .arg(FSegundosTotal)
+                        .arg(QString::fromUtf8(url)));
+    if (enviado.Reenvio)
+        throw EErro(QStringLiteral("Falha de comunicação com %1: a conexão caiu antes da resposta")
                         .arg(QString::fromUtf8(url)));
     if (r != CURLE_OK) {
         const QString motivo =

@@ -11,13 +11,17 @@ struct TRespostaHttp {
     QString Mensagem;
 };
 
-// Blocking HTTP client of the cloud service (libcurl easy interface), one request per call and
-// no connection kept between calls. Only TLS 1.2 or newer, certificates always verified
-// against the system's authorities plus, when given, a PEM file of more. A dead server cannot
-// hold a call for ever: connecting gives up after 10 s, a transfer that moves no byte for
-// 60 s is abandoned, and no call lasts more than 10 minutes in all. An answer larger than
-// 256 MiB is abandoned too. A transport failure, or one of these limits, raises EErro with
-// the address and the reason.
+// Blocking HTTP client of the cloud service (libcurl easy interface), one request per call.
+// Connections (and TLS sessions) are kept for the whole process and shared by every client
+// object: calls that follow each other within a few seconds go over one connection, from any
+// thread, and a connection is never used by two calls at once. One that the server closed is
+// replaced before the request goes out; one that dies after it went out fails the call like
+// any transport failure, and nothing is sent again here. Only TLS 1.2 or newer, certificates always
+// verified against the system's authorities plus, when given, a PEM file of more. A dead server
+// cannot hold a call for ever: connecting gives up after 10 s, a transfer that moves no byte for 60
+// s is abandoned, and no call lasts more than 10 minutes in all. An answer larger than 256 MiB is
+// abandoned too. A transport failure, or one of these limits, raises EErro with the address and the
+// reason.
 //
 // The total limit only has to stop a server that trickles bytes for ever: the largest request
 // (500 products with their pictures, some 25 MB) needs about 200 s on a 1 Mbit/s uplink, and

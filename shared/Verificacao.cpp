@@ -15,10 +15,8 @@ bool TVerificacao::Passo(const QString& nome, const std::function<QString()>& pa
     try {
         texto = passo();
         ok = true;
-    } catch (const EErro& e) {
-        texto = e.Mensagem();
     } catch (const std::exception& e) {
-        texto = QString::fromUtf8(e.what());
+        texto = MensagemDe(e);
     }
     // One line per step, whatever the reason's text holds.
     texto = texto.simplified();
