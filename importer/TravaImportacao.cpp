@@ -35,10 +35,14 @@ void LiberaPassagem(TConexao& conexao) noexcept {
     }
 }
 
-void TravaPedido(TConexao& conexao, int idnuvem) {
-    ExecutaSql(
-        conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)"),
-        {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}});
+TTravaPedido::TTravaPedido(TConexao& conexao)
+    : FComando(conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)")) {}
+
+void TTravaPedido::Trava(int idnuvem) {
+    FComando
+        .Executa(
+            {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}})
+        .finish();
 }
 
 bool ConexaoViva(TConexao& conexao) noexcept {

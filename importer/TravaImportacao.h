@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dataset.h"
+
 class TConexao;
 
 namespace importador {
@@ -17,8 +19,16 @@ constexpr int ClasseTravaPedido = 0x56524C50;
 bool TravaPassagem(TConexao& conexao);
 // Gives the pass lock back. Never raises: a lost connection has released it already.
 void LiberaPassagem(TConexao& conexao) noexcept;
-// Waits for the order's lock inside the open transaction; it ends with the transaction.
-void TravaPedido(TConexao& conexao, int idnuvem);
+// The order's lock, kept prepared for the length of a pass (one round trip per order).
+class TTravaPedido {
+public:
+    explicit TTravaPedido(TConexao& conexao);
+    // Waits for the order's lock inside the open transaction; it ends with the transaction.
+    void Trava(int idnuvem);
+
+private:
+    TComandoPreparado FComando;
+};
 // True when the connection still answers.
 bool ConexaoViva(TConexao& conexao) noexcept;
 

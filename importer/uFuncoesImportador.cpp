@@ -10,8 +10,10 @@
 #include "UDM1.h"
 #include "uFuncoesUteis.h"
 
+#include <optional>
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QStringList>
 #include <QTime>
@@ -108,24 +110,35 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
     return false;
 }
 
-// The codes of the clients without a document that this pass resolved, by the service's id.
-using TClientesDaPassagem = QHash<int, int>;
+// What the pass knows of its orders' clients: the codes that name a row (looked up once for
+// the whole list), and the codes of the clients without a document that it resolved, by the
+// service's id.
+struct TClientesDaPassagem {
+    QSet<int> Existentes;
+    QHash<int, int> Resolvidos;
+};
 
 // The local client of an order. An order that arrives without its client object can only
 // name a client by its code; it never gets a stranger's or an empty new row.
 int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
-                    TClientesDaPassagem& resolvidos) {
+                    TClientesDaPassagem& clientes) {
     if (const TCliente* cliente = pedido.Cliente()) {
+        // A code that names a row is the answer GetCodCliente would give, without a word to
+        // the service.
+        if (cliente->Codcliente > 0 && clientes.Existentes.contains(cliente->Codcliente))
+            return cliente->Codcliente;
         // The list was fetched before this pass created the client: a later order of it
         // still carries no code, and without a document nothing else would find the row.
         const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
-        if (soPeloId && resolvidos.contains(cliente->ID))
-            return resolvidos.value(cliente->ID);
+        if (soPeloId && clientes.Resolvidos.contains(cliente->ID))
+            return clientes.Resolvidos.value(cliente->ID);
         const int codigo = GetCodCliente(*cliente, http);
         if (soPeloId)
-            resolvidos.insert(cliente->ID, codigo);
+            clientes.Resolvidos.insert(cliente->ID, codigo);
         return codigo;
     }
+    if (pedido.Codcliente > 0 && clientes.Existentes.contains(pedido.Codcliente))
+        return pedido.Codcliente;
     int codigo = 0;
     if (pedido.Codcliente > 0) {
         codigo = procuraCliente(dm.TabCliente, QStringLiteral("codcliente = :codcliente"),
@@ -171,27 +184,76 @@ QString rotulo(const TPedido& pedido) {
                                        : QStringLiteral("data desconhecida"));
 }
 
+// An array literal of integers ("{12,13}"), the form the module's list parameters take.
+QString listaSql(const QList<int>& numeros) {
+    QStringList textos;
+    for (int n : numeros)
+        textos << QString::number(n);
+    return QLatin1Char('{') + textos.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// What a pass runs once per order, prepared once for the pass: the connection it was made on
+// stays for the whole pass (a lost one ends it).
+struct TComandosPassagem {
+    explicit TComandosPassagem(TDM1& dm)
+        : Trava(dm.ZConnection1),
+          PedidosImportados(dm.ZConnection1, dm.QPedidoImportado.TextoSql()) {}
+    TTravaPedido Trava;
+    TComandoPreparado PedidosImportados;
+};
+
 // The stored rows of the given ids; one query for them all.
-TPedidosLocais pedidosLocais(TDM1& dm, const QList<int>& idnuvens) {
+TPedidosLocais pedidosLocais(TComandosPassagem& comandos, const QList<int>& idnuvens) {
     TPedidosLocais locais;
     if (idnuvens.isEmpty())
         return locais;
-    QStringList ids;
-    for (int id : idnuvens)
-        ids << QString::number(id);
-    TDataset& q = dm.QPedidoImportado;
-    q.Close();
-    q.SetParametro(QStringLiteral("idnuvens"),
-                   QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        locais[q.FieldByName(QStringLiteral("idnuvem")).toInt()].append(
-            TPedidoLocal{q.FieldByName(QStringLiteral("codpedidovenda")).toInt(),
-                         q.FieldByName(QStringLiteral("datapedido")).toDate(),
-                         q.FieldByName(QStringLiteral("horapedido")).toTime()});
-    q.Close();
+    QSqlQuery& q =
+        comandos.PedidosImportados.Executa({{QStringLiteral("idnuvens"), listaSql(idnuvens)}});
+    while (ProximaLinha(q))
+        locais[q.value(0).toInt()].append(
+            TPedidoLocal{q.value(1).toInt(), q.value(2).toDate(), q.value(3).toTime()});
     return locais;
 }
+
+// The client codes among `codigos` that name a row now; one query for them all.
+QSet<int> clientesExistentes(TDM1& dm, const QList<int>& codigos) {
+    QSet<int> existentes;
+    if (codigos.isEmpty())
+        return existentes;
+    TDataset& q = dm.QClientesExistentes;
+    q.Close();
+    q.SetParametro(QStringLiteral("codigos"), listaSql(codigos));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        existentes.insert(q.FieldByName(QStringLiteral("codcliente")).toInt());
+    q.Close();
+    return existentes;
+}
+
+// The order tables of the data module gather each order's rows into one statement per
+// table while a pass runs; outside it they start rows as the module describes them.
+class TLotesDaPassagem {
+public:
+    explicit TLotesDaPassagem(TDM1& dm)
+        : FTabelas{&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas} {
+        for (TDataset* q : FTabelas) {
+            q->Close();
+            q->InsercaoEmLote = true;
+            q->Open();
+        }
+    }
+    ~TLotesDaPassagem() {
+        for (TDataset* q : FTabelas) {
+            q->Cancel();
+            q->InsercaoEmLote = false;
+        }
+    }
+    TLotesDaPassagem(const TLotesDaPassagem&) = delete;
+    TLotesDaPassagem& operator=(const TLotesDaPassagem&) = delete;
+
+private:
+    QList<TDataset*> FTabelas;
+};
 
 // The local number of the listed order when one of the rows stored under its idnuvem is that
 // order (same order date and time); 0 when none is stored. Rows of another date or time are
@@ -213,15 +275,18 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
 // Stores one order whole or not at all; returns its local number. Another pass on this
 // database (one that did not take the pass lock) may be storing the same order right now: the
 // order's lock makes them take turns, and the one that comes second finds it stored.
-int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
+//
+// The order tables take their rows in batches (TLotesDaPassagem): one statement per table,
+// the keys drawn from the sequences as the rows are written.
+int gravaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido, int codcliente,
                 const TConfiguracaoPassagem& config) {
     QSqlDatabase banco = dm.ZConnection1.Banco();
     if (!banco.transaction())
         throw EErro(textoErro(banco.lastError()));
     try {
-        TravaPedido(dm.ZConnection1, pedido.IdNuvem);
-        const int gravado =
-            numeroJaGravado(pedidosLocais(dm, {pedido.IdNuvem}).value(pedido.IdNuvem), pedido);
+        comandos.Trava.Trava(pedido.IdNuvem);
+        const int gravado = numeroJaGravado(
+            pedidosLocais(comandos, {pedido.IdNuvem}).value(pedido.IdNuvem), pedido);
         if (gravado > 0) {
             banco.rollback();
             return gravado;
@@ -229,15 +294,16 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
 
         TDataset& tab = dm.TabPedido;
         tab.Insert();
-        const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
         PreencheCampos(tab, pedido);
-        tab.SetCampo(QStringLiteral("codpedidovenda"), numero);
+        // The copy put the phone's own number there; the local number is the sequence's.
+        tab.UsaPadrao(QStringLiteral("codpedidovenda"));
         tab.SetCampo(QStringLiteral("codcliente"), codcliente);
         tab.SetCampo(QStringLiteral("status"),
                      config.PedidoFechado ? QStringLiteral("F") : QStringLiteral("A"));
         if (config.MultiploPagamento)
             tab.SetCampo(QStringLiteral("codformapagamento"), QVariant());
         tab.ApplyUpdates();
+        const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
 
         if (config.MultiploPagamento) {
             TDataset& pgto = dm.TabPgtoPedido;
@@ -253,23 +319,25 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
         // moves the sequence forward.
         if (!pedido.Produtos.isEmpty())
             dm.ExecutaSQL(dm.QAtualizaSequencia);
+        TDataset& itens = dm.TabProdutoPedido;
         for (const TProdutoPedido* linha : pedido.Produtos) {
-            TDataset& itens = dm.TabProdutoPedido;
             itens.Insert();
             PreencheCampos(itens, *linha);
             itens.SetCampo(QStringLiteral("codpedidovenda"), numero);
-            itens.ApplyUpdates();
+            itens.Post();
         }
+        itens.ApplyUpdates();
 
+        TDataset& parcelas = dm.TabParcelas;
         for (const TParcela* parcela : pedido.Parcelas) {
-            TDataset& parcelas = dm.TabParcelas;
             parcelas.Insert();
             PreencheCampos(parcelas, *parcela);
             parcelas.SetCampo(QStringLiteral("codpedidoimportacao"), numero);
             parcelas.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
             parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
-            parcelas.ApplyUpdates();
+            parcelas.Post();
         }
+        parcelas.ApplyUpdates();
 
         if (!banco.commit())
             throw EErro(textoErro(banco.lastError()));
@@ -303,15 +371,16 @@ void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
 
 // Stores the order unless it is stored already; its local number. Raises EErro with the
 // reason when the order cannot be stored.
-int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
-                  TClientesDaPassagem& clientes, const TClienteHttp& http,
+int importaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido,
+                  TPedidosLocais& locais, TClientesDaPassagem& clientes, const TClienteHttp& http,
                   const TConfiguracaoPassagem& config) {
     // An id the service cannot be told back would have the order stored on every pass.
     if (pedido.IdNuvem <= 0)
         throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
     if (const int numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido))
         return numero;
-    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
+    const int numero =
+        gravaPedido(dm, comandos, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
     // The same order listed twice is stored once.
     locais[pedido.IdNuvem].append(comoGravado(pedido, numero));
     return numero;
@@ -448,19 +517,24 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         }
 
         houvePedidos = !lista->Items.isEmpty();
+        std::optional<TLotesDaPassagem> lotes;
         if (houvePedidos)
-            for (TDataset* q :
-                 {&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas}) {
-                q->Close();
-                q->Open();
-            }
+            lotes.emplace(dm);
 
         QList<int> ids;
-        for (const TPedido* pedido : lista->Items)
+        QList<int> codigosClientes;
+        for (const TPedido* pedido : lista->Items) {
             if (pedido->IdNuvem > 0)
                 ids << pedido->IdNuvem;
-        TPedidosLocais locais = pedidosLocais(dm, ids);
+            const int codigo =
+                pedido->Cliente() ? pedido->Cliente()->Codcliente : pedido->Codcliente;
+            if (codigo > 0)
+                codigosClientes << codigo;
+        }
+        TComandosPassagem comandos(dm);
+        TPedidosLocais locais = pedidosLocais(comandos, ids);
         TClientesDaPassagem clientes;
+        clientes.Existentes = clientesExistentes(dm, codigosClientes);
         for (const TPedido* pedido : lista->Items) {
             if (visao.DeveParar())
                 break;
@@ -469,7 +543,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             visao.ProcessaMensagens();
             int numero = 0;
             try {
-                numero = importaPedido(dm, *pedido, locais, clientes, http, config);
+                numero = importaPedido(dm, comandos, *pedido, locais, clientes, http, config);
             } catch (const EErro& e) {
                 // A connection that no longer answers fails every order alike: the pass
                 // ends. Anything else belongs to this order, which waits for the next pass

@@ -115,6 +115,9 @@ void TDataset::Close() {
     // A reconnection drops the server's prepared statements: none outlives the open dataset.
     FGravacao = QSqlQuery();
     FTextoGravacao.clear();
+    FGravacoesLote.clear();
+    FLote.clear();
+    FDefinidas.clear();
     FRegistro = QSqlRecord();
     FAntes = QSqlRecord();
     FPendente.reset();
@@ -280,6 +283,19 @@ void TDataset::Insert() {
         throw EErro(QStringLiteral("Dataset fechado"));
     if (editando())
         Post();
+    if (InsercaoEmLote) {
+        carregaCatalogo();
+        Colunas(); // known before the first column is set
+        if (FLote.empty()) {
+            FAntes = FRegistro;
+            FTinhaLinha = FTemLinha;
+        }
+        FRegistro.clearValues();
+        FDefinidas = QList<bool>(FRegistro.count(), false);
+        FEstado = TEstadoDataset::Inserindo;
+        avisa({});
+        return;
+    }
     if (FPendente)
         throw EErro(QStringLiteral("Há uma alteração pendente: aplique-a ou cancele-a antes"));
     carregaCatalogo();
@@ -343,12 +359,32 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
         v = convertido;
     }
     FRegistro.setValue(i, v);
+    if (inserindoEmLote())
+        FDefinidas[i] = true;
+    avisa(FRegistro.fieldName(i));
+}
+
+void TDataset::UsaPadrao(const QString& coluna) {
+    const int i = FRegistro.indexOf(coluna);
+    if (i < 0)
+        throw EErro(QStringLiteral("Campo não encontrado: ") + coluna);
+    if (!inserindoEmLote())
+        return;
+    FRegistro.setValue(i, QVariant(FRegistro.field(i).metaType()));
+    FDefinidas[i] = false;
     avisa(FRegistro.fieldName(i));
 }
 
 void TDataset::Post() {
     if (!editando())
         return;
+    if (inserindoEmLote()) {
+        FLote.push_back(TLinhaLote{FRegistro, FDefinidas});
+        FEstado = TEstadoDataset::Navegando;
+        FTemLinha = true;
+        avisa({});
+        return;
+    }
     const TMudanca mudanca =
         FEstado == TEstadoDataset::Inserindo ? TMudanca::Insercao : TMudanca::Alteracao;
     if (CachedUpdates) {
@@ -368,6 +404,13 @@ void TDataset::Post() {
 void TDataset::ApplyUpdates() {
     if (editando())
         Post();
+    if (!FLote.empty()) {
+        gravaLote();
+        if (!FPendente) {
+            avisa({});
+            return;
+        }
+    }
     if (!FPendente)
         return;
     TPendente p = *FPendente;
@@ -378,9 +421,15 @@ void TDataset::ApplyUpdates() {
 }
 
 void TDataset::Cancel() {
-    if (!editando() && !FPendente)
+    if (!editando() && !FPendente && FLote.empty())
         return;
-    if (FPendente) {
+    if (InsercaoEmLote && (inserindoEmLote() || !FLote.empty())) {
+        // Back to the row before the first new row of the batch.
+        FLote.clear();
+        FRegistro = FAntes;
+        FTemLinha = FTinhaLinha;
+        FPendente.reset();
+    } else if (FPendente) {
         // Back to the row as it was before the first change that is still pending.
         FRegistro = FPendente->Original;
         FTemLinha = FPendente->TinhaLinha;
@@ -466,6 +515,87 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     }
 }
 
+void TDataset::gravaLote() {
+    carregaCatalogo();
+    if (FCatalogo.isEmpty())
+        throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
+    QSqlDriver* driver = FConexao.Banco().driver();
+    auto nome = [driver](const QString& n) {
+        return driver ? driver->escapeIdentifier(n, QSqlDriver::FieldName) : n;
+    };
+    // The columns some row set; a row that did not set one takes its default there.
+    QList<int> usadas;
+    int primeira = -1;
+    for (const TColuna& c : Colunas()) {
+        if (!c.DaTabela)
+            continue;
+        const int i = FRegistro.indexOf(c.Nome);
+        if (primeira < 0)
+            primeira = i;
+        for (const TLinhaLote& linha : FLote)
+            if (linha.Definidas.value(i)) {
+                usadas.append(i);
+                break;
+            }
+    }
+    // Rows made only of defaults still need one column to name.
+    const bool soPadroes = usadas.isEmpty();
+    if (soPadroes)
+        usadas.append(primeira);
+
+    QStringList nomes;
+    for (int i : usadas)
+        nomes.append(nome(FRegistro.fieldName(i)));
+    QStringList linhas;
+    QVariantList valores;
+    for (const TLinhaLote& linha : FLote) {
+        QStringList celulas;
+        for (int i : usadas) {
+            if (soPadroes || !linha.Definidas.value(i)) {
+                celulas.append(QStringLiteral("default"));
+            } else {
+                celulas.append(QStringLiteral(":p%1").arg(valores.size()));
+                valores.append(linha.Valores.value(i));
+            }
+        }
+        linhas.append(QLatin1Char('(') + celulas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) values %3 returning *")
+            .arg(FTabela, nomes.join(QStringLiteral(", ")), linhas.join(QStringLiteral(", ")));
+
+    auto it = FGravacoesLote.find(sql);
+    if (it == FGravacoesLote.end()) {
+        // Row counts vary little; a dataset that meets many keeps only the recent ones.
+        if (FGravacoesLote.size() >= 16)
+            FGravacoesLote.clear();
+        QSqlQuery nova(FConexao.Banco());
+        if (!nova.prepare(sql))
+            throw EErro(textoErro(nova.lastError()));
+        it = FGravacoesLote.insert(sql, nova);
+    }
+    QSqlQuery& q = it.value();
+    for (int k = 0; k < valores.size(); ++k)
+        q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
+    if (!q.exec())
+        throw EErro(textoErro(q.lastError()));
+    // The rows come back in the order they were given: the last one is the current row.
+    if (!q.last())
+        throw EErro(
+            QStringLiteral("Registro não encontrado na tabela %1 para gravar").arg(FTabela));
+    const QSqlRecord gravado = q.record();
+    q.finish();
+    QSqlRecord novo = FLote.back().Valores;
+    for (int i = 0; i < gravado.count(); ++i) {
+        const int j = novo.indexOf(gravado.fieldName(i));
+        if (j >= 0)
+            novo.setValue(j, gravado.value(i));
+    }
+    FLote.clear();
+    FRegistro = novo;
+    FTemLinha = true;
+}
+
 void TDataset::avisa(const QString& coluna) {
     std::vector<std::shared_ptr<TAviso>> vivos;
     for (auto it = FAvisos.begin(); it != FAvisos.end();) {
@@ -508,4 +638,22 @@ QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& p
     QSqlQuery query(conexao.Banco());
     preparaEExecuta(query, sql, parametros);
     return query;
+}
+
+TComandoPreparado::TComandoPreparado(TConexao& conexao, QString sql)
+    : FConexao(conexao), FSql(std::move(sql)) {}
+
+QSqlQuery& TComandoPreparado::Executa(const QVariantMap& parametros) {
+    if (!FPreparado) {
+        FQuery = QSqlQuery(FConexao.Banco());
+        FQuery.setForwardOnly(true);
+        if (!FQuery.prepare(FSql))
+            throw EErro(textoErro(FQuery.lastError()));
+        FPreparado = true;
+    }
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        FQuery.bindValue(QLatin1Char(':') + it.key(), valorParaServidor(it.value()));
+    if (!FQuery.exec())
+        throw EErro(textoErro(FQuery.lastError()));
+    return FQuery;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QSqlQuery>
@@ -41,6 +42,11 @@ enum class TEstadoDataset { Inativo, Navegando, Inserindo, Editando };
 // from a sequence is known at once), Edit changes the current row, SetCampo writes a column,
 // Post ends the change and Cancel drops it. Without CachedUpdates, Post writes at once; with
 // it, the change stays here until ApplyUpdates (one pending change at a time).
+//
+// InsercaoEmLote gathers new rows instead: Insert asks the server nothing, each posted row
+// waits, and ApplyUpdates writes all the waiting rows in one statement. A column a new row
+// never had set (its key among them) takes the table's default as the row is written, so
+// the key is known only from then on; the current row is then the last one as stored.
 class TDataset {
 public:
     TDataset(TConexao& conexao, QString sql);
@@ -80,7 +86,13 @@ public:
     void Post();
     void ApplyUpdates();
     void Cancel();
-    bool AtualizacoesPendentes() const { return FPendente.has_value(); }
+    bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
+
+    // See above. Edits are written as without it.
+    bool InsercaoEmLote = false;
+    // Gives a column of the row being inserted back to the table's default (batches only: a
+    // row started otherwise holds its defaults already).
+    void UsaPadrao(const QString& coluna);
 
     // The columns of the open statement, in its order.
     QList<TColuna> Colunas();
@@ -101,8 +113,16 @@ private:
         bool TinhaLinha = false;
     };
 
+    // A new row of a batch: its values and which columns were set.
+    struct TLinhaLote {
+        QSqlRecord Valores;
+        QList<bool> Definidas;
+    };
+
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
+    void gravaLote();
+    bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void paraRelogioDeParede(QSqlRecord& registro) const;
     bool editando() const {
@@ -132,6 +152,28 @@ private:
     // The last write statement, kept prepared: rows of one table reuse it.
     QString FTextoGravacao;
     QSqlQuery FGravacao;
+    std::vector<TLinhaLote> FLote;
+    QList<bool> FDefinidas; // of the batch row being inserted
+    // The batch statements, kept prepared by their text (one per row count, as a rule).
+    QHash<QString, QSqlQuery> FGravacoesLote;
+};
+
+// A statement prepared once and then run as often as needed: each run costs one round trip
+// to the server, where ExecutaSql's prepare, run and release cost three. The server forgets
+// it when the session ends, so it must not outlive the work that made it (a reconnection
+// in between makes every run fail).
+class TComandoPreparado {
+public:
+    TComandoPreparado(TConexao& conexao, QString sql);
+    // Runs it with its ":name" placeholders bound; read the rows with ProximaLinha. Throws
+    // EErro with the database's text.
+    QSqlQuery& Executa(const QVariantMap& parametros);
+
+private:
+    TConexao& FConexao;
+    QString FSql;
+    QSqlQuery FQuery;
+    bool FPreparado = false;
 };
 
 // Runs one statement on the connection with bound values; throws EErro on failure.
