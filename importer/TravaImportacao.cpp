@@ -35,14 +35,10 @@ void LiberaPassagem(TConexao& conexao) noexcept {
     }
 }
 
-TTravaPedido::TTravaPedido(TConexao& conexao)
-    : FComando(conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)")) {}
-
-void TTravaPedido::Trava(int idnuvem) {
-    FComando
-        .Executa(
-            {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}})
-        .finish();
+void TravaPedido(TRemessa& remessa, int idnuvem) {
+    remessa.Adiciona(
+        QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)"),
+        {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}});
 }
 
 bool ConexaoViva(TConexao& conexao) noexcept {

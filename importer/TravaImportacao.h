@@ -19,16 +19,9 @@ constexpr int ClasseTravaPedido = 0x56524C50;
 bool TravaPassagem(TConexao& conexao);
 // Gives the pass lock back. Never raises: a lost connection has released it already.
 void LiberaPassagem(TConexao& conexao) noexcept;
-// The order's lock, kept prepared for the length of a pass (one round trip per order).
-class TTravaPedido {
-public:
-    explicit TTravaPedido(TConexao& conexao);
-    // Waits for the order's lock inside the open transaction; it ends with the transaction.
-    void Trava(int idnuvem);
-
-private:
-    TComandoPreparado FComando;
-};
+// Adds to `remessa` the wait for the order's lock inside the open transaction; the lock ends
+// with the transaction.
+void TravaPedido(TRemessa& remessa, int idnuvem);
 // True when the connection still answers.
 bool ConexaoViva(TConexao& conexao) noexcept;
 

@@ -14,7 +14,6 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QStringList>
 #include <QTime>
 
@@ -50,11 +49,6 @@ QString textoDe(const std::exception& e) {
     if (const auto* erro = dynamic_cast<const EJsonDTO*>(&e))
         return erro->Mensagem();
     return QString::fromUtf8(e.what());
-}
-
-QString textoErro(const QSqlError& erro) {
-    const QString banco = erro.databaseText().trimmed();
-    return banco.isEmpty() ? erro.text() : banco;
 }
 
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
@@ -192,26 +186,28 @@ QString listaSql(const QList<int>& numeros) {
     return QLatin1Char('{') + textos.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-// What a pass runs once per order, prepared once for the pass: the connection it was made on
-// stays for the whole pass (a lost one ends it).
-struct TComandosPassagem {
-    explicit TComandosPassagem(TDM1& dm)
-        : Trava(dm.ZConnection1),
-          PedidosImportados(dm.ZConnection1, dm.QPedidoImportado.TextoSql()) {}
-    TTravaPedido Trava;
-    TComandoPreparado PedidosImportados;
-};
+// Adds the stored rows of `linhas` (idnuvem, codpedidovenda, datapedido, horapedido, as the
+// module's look-up gives them) to `locais`.
+void acrescentaLocais(TPedidosLocais& locais, const QList<QVariantList>& linhas) {
+    for (const QVariantList& l : linhas)
+        locais[l.value(0).toInt()].append(
+            TPedidoLocal{l.value(1).toInt(), l.value(2).toDate(), l.value(3).toTime()});
+}
+
+// Adds the look-up of the stored rows of `idnuvens` to `remessa`; its position.
+int procuraLocais(TDM1& dm, TRemessa& remessa, const QList<int>& idnuvens) {
+    return remessa.Adiciona(dm.QPedidoImportado.TextoSql(),
+                            {{QStringLiteral("idnuvens"), listaSql(idnuvens)}});
+}
 
 // The stored rows of the given ids; one query for them all.
-TPedidosLocais pedidosLocais(TComandosPassagem& comandos, const QList<int>& idnuvens) {
+TPedidosLocais pedidosLocais(TDM1& dm, const QList<int>& idnuvens) {
     TPedidosLocais locais;
     if (idnuvens.isEmpty())
         return locais;
-    QSqlQuery& q =
-        comandos.PedidosImportados.Executa({{QStringLiteral("idnuvens"), listaSql(idnuvens)}});
-    while (ProximaLinha(q))
-        locais[q.value(0).toInt()].append(
-            TPedidoLocal{q.value(1).toInt(), q.value(2).toDate(), q.value(3).toTime()});
+    TRemessa remessa(dm.ZConnection1);
+    const int busca = procuraLocais(dm, remessa, idnuvens);
+    acrescentaLocais(locais, remessa.Executa().value(busca));
     return locais;
 }
 
@@ -276,17 +272,23 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
 // database (one that did not take the pass lock) may be storing the same order right now: the
 // order's lock makes them take turns, and the one that comes second finds it stored.
 //
-// The order tables take their rows in batches (TLotesDaPassagem): one statement per table,
-// the keys drawn from the sequences as the rows are written.
-int gravaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido, int codcliente,
+// Three round trips: the transaction's start with the lock and the look-up; the order row,
+// which gives the local number; the rest with the commit. The order tables take their rows
+// in batches (TLotesDaPassagem), one statement per table, the keys drawn from the sequences
+// as the rows are written.
+int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
                 const TConfiguracaoPassagem& config) {
     QSqlDatabase banco = dm.ZConnection1.Banco();
-    if (!banco.transaction())
-        throw EErro(textoErro(banco.lastError()));
+    TRemessa remessa(dm.ZConnection1);
     try {
-        comandos.Trava.Trava(pedido.IdNuvem);
-        const int gravado = numeroJaGravado(
-            pedidosLocais(comandos, {pedido.IdNuvem}).value(pedido.IdNuvem), pedido);
+        // Each statement takes its own view of the data: the look-up, run once the lock is
+        // held, sees an order that the previous holder committed.
+        remessa.Adiciona(QStringLiteral("begin"));
+        TravaPedido(remessa, pedido.IdNuvem);
+        const int busca = procuraLocais(dm, remessa, {pedido.IdNuvem});
+        TPedidosLocais locais;
+        acrescentaLocais(locais, remessa.Executa().value(busca));
+        const int gravado = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
         if (gravado > 0) {
             banco.rollback();
             return gravado;
@@ -311,22 +313,21 @@ int gravaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido, in
             pgto.SetCampo(QStringLiteral("codpedidovenda"), numero);
             pgto.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
             pgto.SetCampo(QStringLiteral("valorpagamento"), pedido.Valortotalprodutos);
-            pgto.ApplyUpdates();
+            pgto.AdicionaLote(remessa);
         }
 
         // Once per order is enough: the lines below draw their keys one after another from
         // the sequence, so a fix before the first one holds for them all. The fix only ever
         // moves the sequence forward.
         if (!pedido.Produtos.isEmpty())
-            dm.ExecutaSQL(dm.QAtualizaSequencia);
+            remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
         TDataset& itens = dm.TabProdutoPedido;
         for (const TProdutoPedido* linha : pedido.Produtos) {
             itens.Insert();
             PreencheCampos(itens, *linha);
             itens.SetCampo(QStringLiteral("codpedidovenda"), numero);
-            itens.Post();
         }
-        itens.ApplyUpdates();
+        itens.AdicionaLote(remessa);
 
         TDataset& parcelas = dm.TabParcelas;
         for (const TParcela* parcela : pedido.Parcelas) {
@@ -335,12 +336,11 @@ int gravaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido, in
             parcelas.SetCampo(QStringLiteral("codpedidoimportacao"), numero);
             parcelas.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
             parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
-            parcelas.Post();
         }
-        parcelas.ApplyUpdates();
+        parcelas.AdicionaLote(remessa);
 
-        if (!banco.commit())
-            throw EErro(textoErro(banco.lastError()));
+        remessa.Adiciona(QStringLiteral("commit"));
+        remessa.Executa();
         return numero;
     } catch (...) {
         banco.rollback();
@@ -371,16 +371,15 @@ void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
 
 // Stores the order unless it is stored already; its local number. Raises EErro with the
 // reason when the order cannot be stored.
-int importaPedido(TDM1& dm, TComandosPassagem& comandos, const TPedido& pedido,
-                  TPedidosLocais& locais, TClientesDaPassagem& clientes, const TClienteHttp& http,
+int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
+                  TClientesDaPassagem& clientes, const TClienteHttp& http,
                   const TConfiguracaoPassagem& config) {
     // An id the service cannot be told back would have the order stored on every pass.
     if (pedido.IdNuvem <= 0)
         throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
     if (const int numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido))
         return numero;
-    const int numero =
-        gravaPedido(dm, comandos, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
+    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
     // The same order listed twice is stored once.
     locais[pedido.IdNuvem].append(comoGravado(pedido, numero));
     return numero;
@@ -531,8 +530,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             if (codigo > 0)
                 codigosClientes << codigo;
         }
-        TComandosPassagem comandos(dm);
-        TPedidosLocais locais = pedidosLocais(comandos, ids);
+        TPedidosLocais locais = pedidosLocais(dm, ids);
         TClientesDaPassagem clientes;
         clientes.Existentes = clientesExistentes(dm, codigosClientes);
         for (const TPedido* pedido : lista->Items) {
@@ -543,7 +541,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             visao.ProcessaMensagens();
             int numero = 0;
             try {
-                numero = importaPedido(dm, comandos, *pedido, locais, clientes, http, config);
+                numero = importaPedido(dm, *pedido, locais, clientes, http, config);
             } catch (const EErro& e) {
                 // A connection that no longer answers fails every order alike: the pass
                 // ends. Anything else belongs to this order, which waits for the next pass

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TConexao;
+class TRemessa;
 
 // A column of a dataset as the database describes it.
 struct TColuna {
@@ -86,6 +87,10 @@ public:
     void Post();
     void ApplyUpdates();
     void Cancel();
+    // With InsercaoEmLote: hands the statement that writes the waiting new rows to `remessa`
+    // and forgets them; they are written when the remessa runs. The current row keeps the
+    // values set (the keys the rows get are not read back).
+    void AdicionaLote(TRemessa& remessa);
     bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
 
     // See above. Edits are written as without it.
@@ -122,6 +127,8 @@ private:
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void gravaLote();
+    // The statement of the waiting new rows, ":pN" placeholders, and its values.
+    std::pair<QString, QVariantList> textoLote(bool retornando);
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void paraRelogioDeParede(QSqlRecord& registro) const;
@@ -158,24 +165,6 @@ private:
     QHash<QString, QSqlQuery> FGravacoesLote;
 };
 
-// A statement prepared once and then run as often as needed: each run costs one round trip
-// to the server, where ExecutaSql's prepare, run and release cost three. The server forgets
-// it when the session ends, so it must not outlive the work that made it (a reconnection
-// in between makes every run fail).
-class TComandoPreparado {
-public:
-    TComandoPreparado(TConexao& conexao, QString sql);
-    // Runs it with its ":name" placeholders bound; read the rows with ProximaLinha. Throws
-    // EErro with the database's text.
-    QSqlQuery& Executa(const QVariantMap& parametros);
-
-private:
-    TConexao& FConexao;
-    QString FSql;
-    QSqlQuery FQuery;
-    bool FPreparado = false;
-};
-
 // Runs one statement on the connection with bound values; throws EErro on failure.
 QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& parametros = {});
 
@@ -187,3 +176,29 @@ bool ProximaLinha(QSqlQuery& query);
 // The text's first `caracteres` characters (code points: a pair of surrogates is one, never
 // split), as a column of that width counts them.
 QString CortaEmCaracteres(const QString& texto, int caracteres);
+
+// Statements sent to the server together and run there one after another, each with its
+// values bound: one round trip for them all, where one by one each would wait for the one
+// before. The server runs them inside the transaction in progress, or, without one, as one
+// transaction of their own.
+class TRemessa {
+public:
+    explicit TRemessa(TConexao& conexao);
+    // Adds a statement with ":name" placeholders (outside quoted text); its position.
+    int Adiciona(const QString& sql, const QVariantMap& parametros = {});
+    bool Vazia() const { return FComandos.isEmpty(); }
+    // Sends them all and waits for every answer; the rows of each statement (values as the
+    // server writes them, null as a null QVariant). The first statement that fails raises
+    // EErro with the database's text, and none after it is run; the remessa is empty again
+    // either way.
+    QList<QList<QVariantList>> Executa();
+
+private:
+    struct TComando {
+        QString Sql;
+        QList<QByteArray> Valores;
+        QList<bool> Nulos;
+    };
+    TConexao& FConexao;
+    QList<TComando> FComandos;
+};

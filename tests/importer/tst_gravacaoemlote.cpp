@@ -194,7 +194,11 @@ private Q_SLOTS:
         QCOMPARE(ids.size(), produtos.size());
 
         TVisaoGravadora visao;
-        importador::ImportaPedidos(visao, FServico.Cliente());
+        try {
+            importador::ImportaPedidos(visao, FServico.Cliente());
+        } catch (const EErro&) {
+            QFAIL(qPrintable(logteste::Descritas().join('\n')));
+        }
         QCOMPARE(logteste::Descritas(), QStringList());
 
         for (int i = 0; i < produtos.size(); ++i) {
