@@ -35,9 +35,9 @@ void LiberaPassagem(TConexao& conexao) noexcept {
     }
 }
 
-void TravaPedido(TConexao& conexao, int idnuvem) {
-    ExecutaSql(
-        conexao, QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)"),
+void TravaPedido(TRemessa& remessa, int idnuvem) {
+    remessa.Adiciona(
+        QStringLiteral("select pg_advisory_xact_lock(:classe, :idnuvem)"),
         {{QStringLiteral("classe"), ClasseTravaPedido}, {QStringLiteral("idnuvem"), idnuvem}});
 }
 

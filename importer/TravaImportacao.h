@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dataset.h"
+
 class TConexao;
 
 namespace importador {
@@ -17,8 +19,9 @@ constexpr int ClasseTravaPedido = 0x56524C50;
 bool TravaPassagem(TConexao& conexao);
 // Gives the pass lock back. Never raises: a lost connection has released it already.
 void LiberaPassagem(TConexao& conexao) noexcept;
-// Waits for the order's lock inside the open transaction; it ends with the transaction.
-void TravaPedido(TConexao& conexao, int idnuvem);
+// Adds to `remessa` the wait for the order's lock inside the open transaction; the lock ends
+// with the transaction.
+void TravaPedido(TRemessa& remessa, int idnuvem);
 // True when the connection still answers.
 bool ConexaoViva(TConexao& conexao) noexcept;
 

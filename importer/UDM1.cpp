@@ -33,6 +33,9 @@ TDM1::TDM1()
                        QStringLiteral("select idnuvem, codpedidovenda, datapedido, horapedido "
                                       "from pedidovenda where idnuvem = any(cast(:idnuvens as "
                                       "integer[])) order by codpedidovenda")),
+      QClientesExistentes(ZConnection1,
+                          QStringLiteral("select codcliente from cliente where codcliente = "
+                                         "any(cast(:codigos as integer[]))")),
       // The sequence is set only when a key above the last one it handed out is in the table
       // (is_called false: last_value itself was not handed out yet). Never lower: a key
       // another session has drawn would be handed out again.

@@ -25,6 +25,9 @@ public:
     // Orders already stored, with their order date and time: parameter :idnuvens, the
     // service's ids as an array literal ("{12,13}").
     TDataset QPedidoImportado;
+    // The client codes of a pass's orders that name a row: parameter :codigos, an array
+    // literal like :idnuvens.
+    TDataset QClientesExistentes;
     // Moves the order-line key sequence up to the highest key present, in case rows were
     // inserted with keys of their own; never down. Run with ExecutaSQL.
     TDataset QAtualizaSequencia;

@@ -11,9 +11,10 @@
 #include "UDM1.h"
 #include "uFuncoesUteis.h"
 
+#include <optional>
 #include <QDate>
 #include <QHash>
-#include <QSqlError>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 
@@ -41,11 +42,6 @@ using TPedidosLocais = QHash<int, QList<TPedidoLocal>>;
 
 void registraErro(const QString& funcao, const QString& erro) {
     GravaLogErro(QString(), QString(), funcao, erro, true);
-}
-
-QString textoErro(const QSqlError& erro) {
-    const QString banco = erro.databaseText().trimmed();
-    return banco.isEmpty() ? erro.text() : banco;
 }
 
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
@@ -100,24 +96,35 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
     return false;
 }
 
-// The codes of the clients without a document that this pass resolved, by the service's id.
-using TClientesDaPassagem = QHash<int, int>;
+// What the pass knows of its orders' clients: the codes that name a row (looked up once for
+// the whole list), and the codes of the clients without a document that it resolved, by the
+// service's id.
+struct TClientesDaPassagem {
+    QSet<int> Existentes;
+    QHash<int, int> Resolvidos;
+};
 
 // The local client of an order. An order that arrives without its client object can only
 // name a client by its code; it never gets a stranger's or an empty new row.
 int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
-                    TClientesDaPassagem& resolvidos) {
+                    TClientesDaPassagem& clientes) {
     if (const TCliente* cliente = pedido.Cliente()) {
+        // A code that names a row is the answer GetCodCliente would give, without a word to
+        // the service.
+        if (cliente->Codcliente > 0 && clientes.Existentes.contains(cliente->Codcliente))
+            return cliente->Codcliente;
         // The list was fetched before this pass created the client: a later order of it
         // still carries no code, and without a document nothing else would find the row.
         const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
-        if (soPeloId && resolvidos.contains(cliente->ID))
-            return resolvidos.value(cliente->ID);
+        if (soPeloId && clientes.Resolvidos.contains(cliente->ID))
+            return clientes.Resolvidos.value(cliente->ID);
         const int codigo = GetCodCliente(*cliente, http);
         if (soPeloId)
-            resolvidos.insert(cliente->ID, codigo);
+            clientes.Resolvidos.insert(cliente->ID, codigo);
         return codigo;
     }
+    if (pedido.Codcliente > 0 && clientes.Existentes.contains(pedido.Codcliente))
+        return pedido.Codcliente;
     int codigo = 0;
     if (pedido.Codcliente > 0) {
         codigo = procuraCliente(dm.TabCliente, QStringLiteral("codcliente = :codcliente"),
@@ -163,27 +170,78 @@ QString rotulo(const TPedido& pedido) {
                                        : QStringLiteral("data desconhecida"));
 }
 
+// An array literal of integers ("{12,13}"), the form the module's list parameters take.
+QString listaSql(const QList<int>& numeros) {
+    QStringList textos;
+    for (int n : numeros)
+        textos << QString::number(n);
+    return QLatin1Char('{') + textos.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// Adds the stored rows of `linhas` (idnuvem, codpedidovenda, datapedido, horapedido, as the
+// module's look-up gives them) to `locais`.
+void acrescentaLocais(TPedidosLocais& locais, const QList<QVariantList>& linhas) {
+    for (const QVariantList& l : linhas)
+        locais[l.value(0).toInt()].append(
+            TPedidoLocal{l.value(1).toInt(), l.value(2).toDate(), l.value(3).toTime()});
+}
+
+// Adds the look-up of the stored rows of `idnuvens` to `remessa`; its position.
+int procuraLocais(TDM1& dm, TRemessa& remessa, const QList<int>& idnuvens) {
+    return remessa.Adiciona(dm.QPedidoImportado.TextoSql(),
+                            {{QStringLiteral("idnuvens"), listaSql(idnuvens)}});
+}
+
 // The stored rows of the given ids; one query for them all.
 TPedidosLocais pedidosLocais(TDM1& dm, const QList<int>& idnuvens) {
     TPedidosLocais locais;
     if (idnuvens.isEmpty())
         return locais;
-    QStringList ids;
-    for (int id : idnuvens)
-        ids << QString::number(id);
-    TDataset& q = dm.QPedidoImportado;
-    q.Close();
-    q.SetParametro(QStringLiteral("idnuvens"),
-                   QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        locais[q.FieldByName(QStringLiteral("idnuvem")).toInt()].append(
-            TPedidoLocal{q.FieldByName(QStringLiteral("codpedidovenda")).toInt(),
-                         q.FieldByName(QStringLiteral("datapedido")).toDate(),
-                         q.FieldByName(QStringLiteral("horapedido")).toTime()});
-    q.Close();
+    TRemessa remessa(dm.ZConnection1);
+    const int busca = procuraLocais(dm, remessa, idnuvens);
+    acrescentaLocais(locais, remessa.Executa().value(busca));
     return locais;
 }
+
+// The client codes among `codigos` that name a row now; one query for them all.
+QSet<int> clientesExistentes(TDM1& dm, const QList<int>& codigos) {
+    QSet<int> existentes;
+    if (codigos.isEmpty())
+        return existentes;
+    TDataset& q = dm.QClientesExistentes;
+    q.Close();
+    q.SetParametro(QStringLiteral("codigos"), listaSql(codigos));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        existentes.insert(q.FieldByName(QStringLiteral("codcliente")).toInt());
+    q.Close();
+    return existentes;
+}
+
+// The order tables of the data module gather each order's rows into one statement per
+// table while a pass runs; outside it they start rows as the module describes them.
+class TLotesDaPassagem {
+public:
+    explicit TLotesDaPassagem(TDM1& dm)
+        : FTabelas{&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas} {
+        for (TDataset* q : FTabelas) {
+            q->Close();
+            q->InsercaoEmLote = true;
+            q->Open();
+        }
+    }
+    ~TLotesDaPassagem() {
+        for (TDataset* q : FTabelas) {
+            q->Cancel();
+            q->InsercaoEmLote = false;
+        }
+    }
+    TLotesDaPassagem(const TLotesDaPassagem&) = delete;
+    TLotesDaPassagem& operator=(const TLotesDaPassagem&) = delete;
+
+private:
+    QList<TDataset*> FTabelas;
+};
 
 // The local number of the listed order when one of the rows stored under its idnuvem is that
 // order (same order date and time); 0 when none is stored. Rows of another date or time are
@@ -205,15 +263,24 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
 // Stores one order whole or not at all; returns its local number. Another pass on this
 // database (one that did not take the pass lock) may be storing the same order right now: the
 // order's lock makes them take turns, and the one that comes second finds it stored.
+//
+// Three round trips: the transaction's start with the lock and the look-up; the order row,
+// which gives the local number; the rest with the commit. The order tables take their rows
+// in batches (TLotesDaPassagem), one statement per table, the keys drawn from the sequences
+// as the rows are written.
 int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
                 const TConfiguracaoPassagem& config) {
     QSqlDatabase banco = dm.ZConnection1.Banco();
-    if (!banco.transaction())
-        throw EErro(textoErro(banco.lastError()));
+    TRemessa remessa(dm.ZConnection1);
     try {
-        TravaPedido(dm.ZConnection1, pedido.IdNuvem);
-        const int gravado =
-            numeroJaGravado(pedidosLocais(dm, {pedido.IdNuvem}).value(pedido.IdNuvem), pedido);
+        // Each statement takes its own view of the data: the look-up, run once the lock is
+        // held, sees an order that the previous holder committed.
+        remessa.Adiciona(QStringLiteral("begin"));
+        TravaPedido(remessa, pedido.IdNuvem);
+        const int busca = procuraLocais(dm, remessa, {pedido.IdNuvem});
+        TPedidosLocais locais;
+        acrescentaLocais(locais, remessa.Executa().value(busca));
+        const int gravado = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
         if (gravado > 0) {
             banco.rollback();
             return gravado;
@@ -221,15 +288,16 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
 
         TDataset& tab = dm.TabPedido;
         tab.Insert();
-        const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
         PreencheCampos(tab, pedido);
-        tab.SetCampo(QStringLiteral("codpedidovenda"), numero);
+        // The copy put the phone's own number there; the local number is the sequence's.
+        tab.UsaPadrao(QStringLiteral("codpedidovenda"));
         tab.SetCampo(QStringLiteral("codcliente"), codcliente);
         tab.SetCampo(QStringLiteral("status"),
                      config.PedidoFechado ? QStringLiteral("F") : QStringLiteral("A"));
         if (config.MultiploPagamento)
             tab.SetCampo(QStringLiteral("codformapagamento"), QVariant());
         tab.ApplyUpdates();
+        const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
 
         if (config.MultiploPagamento) {
             TDataset& pgto = dm.TabPgtoPedido;
@@ -237,34 +305,34 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
             pgto.SetCampo(QStringLiteral("codpedidovenda"), numero);
             pgto.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
             pgto.SetCampo(QStringLiteral("valorpagamento"), pedido.Valortotalprodutos);
-            pgto.ApplyUpdates();
+            pgto.AdicionaLote(remessa);
         }
 
         // Once per order is enough: the lines below draw their keys one after another from
         // the sequence, so a fix before the first one holds for them all. The fix only ever
         // moves the sequence forward.
         if (!pedido.Produtos.isEmpty())
-            dm.ExecutaSQL(dm.QAtualizaSequencia);
+            remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
+        TDataset& itens = dm.TabProdutoPedido;
         for (const TProdutoPedido* linha : pedido.Produtos) {
-            TDataset& itens = dm.TabProdutoPedido;
             itens.Insert();
             PreencheCampos(itens, *linha);
             itens.SetCampo(QStringLiteral("codpedidovenda"), numero);
-            itens.ApplyUpdates();
         }
+        itens.AdicionaLote(remessa);
 
+        TDataset& parcelas = dm.TabParcelas;
         for (const TParcela* parcela : pedido.Parcelas) {
-            TDataset& parcelas = dm.TabParcelas;
             parcelas.Insert();
             PreencheCampos(parcelas, *parcela);
             parcelas.SetCampo(QStringLiteral("codpedidoimportacao"), numero);
             parcelas.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
             parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
-            parcelas.ApplyUpdates();
         }
+        parcelas.AdicionaLote(remessa);
 
-        if (!banco.commit())
-            throw EErro(textoErro(banco.lastError()));
+        remessa.Adiciona(QStringLiteral("commit"));
+        remessa.Executa();
         return numero;
     } catch (...) {
         banco.rollback();
@@ -429,19 +497,23 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         }
 
         houvePedidos = !lista->Items.isEmpty();
+        std::optional<TLotesDaPassagem> lotes;
         if (houvePedidos)
-            for (TDataset* q :
-                 {&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas}) {
-                q->Close();
-                q->Open();
-            }
+            lotes.emplace(dm);
 
         QList<int> ids;
-        for (const TPedido* pedido : lista->Items)
+        QList<int> codigosClientes;
+        for (const TPedido* pedido : lista->Items) {
             if (pedido->IdNuvem > 0)
                 ids << pedido->IdNuvem;
+            const int codigo =
+                pedido->Cliente() ? pedido->Cliente()->Codcliente : pedido->Codcliente;
+            if (codigo > 0)
+                codigosClientes << codigo;
+        }
         TPedidosLocais locais = pedidosLocais(dm, ids);
         TClientesDaPassagem clientes;
+        clientes.Existentes = clientesExistentes(dm, codigosClientes);
         for (const TPedido* pedido : lista->Items) {
             if (visao.DeveParar())
                 break;

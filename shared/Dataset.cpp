@@ -3,11 +3,14 @@
 #include "Conexao.h"
 #include "Erro.h"
 
+#include <cmath>
+#include <libpq-fe.h>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <utility>
 
 namespace {
 QString textoErro(const QSqlError& erro) {
@@ -115,6 +118,9 @@ void TDataset::Close() {
     // A reconnection drops the server's prepared statements: none outlives the open dataset.
     FGravacao = QSqlQuery();
     FTextoGravacao.clear();
+    FGravacoesLote.clear();
+    FLote.clear();
+    FDefinidas.clear();
     FRegistro = QSqlRecord();
     FAntes = QSqlRecord();
     FPendente.reset();
@@ -280,6 +286,19 @@ void TDataset::Insert() {
         throw EErro(QStringLiteral("Dataset fechado"));
     if (editando())
         Post();
+    if (InsercaoEmLote) {
+        carregaCatalogo();
+        Colunas(); // known before the first column is set
+        if (FLote.empty()) {
+            FAntes = FRegistro;
+            FTinhaLinha = FTemLinha;
+        }
+        FRegistro.clearValues();
+        FDefinidas = QList<bool>(FRegistro.count(), false);
+        FEstado = TEstadoDataset::Inserindo;
+        avisa({});
+        return;
+    }
     if (FPendente)
         throw EErro(QStringLiteral("Há uma alteração pendente: aplique-a ou cancele-a antes"));
     carregaCatalogo();
@@ -343,12 +362,32 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
         v = convertido;
     }
     FRegistro.setValue(i, v);
+    if (inserindoEmLote())
+        FDefinidas[i] = true;
+    avisa(FRegistro.fieldName(i));
+}
+
+void TDataset::UsaPadrao(const QString& coluna) {
+    const int i = FRegistro.indexOf(coluna);
+    if (i < 0)
+        throw EErro(QStringLiteral("Campo não encontrado: ") + coluna);
+    if (!inserindoEmLote())
+        return;
+    FRegistro.setValue(i, QVariant(FRegistro.field(i).metaType()));
+    FDefinidas[i] = false;
     avisa(FRegistro.fieldName(i));
 }
 
 void TDataset::Post() {
     if (!editando())
         return;
+    if (inserindoEmLote()) {
+        FLote.push_back(TLinhaLote{FRegistro, FDefinidas});
+        FEstado = TEstadoDataset::Navegando;
+        FTemLinha = true;
+        avisa({});
+        return;
+    }
     const TMudanca mudanca =
         FEstado == TEstadoDataset::Inserindo ? TMudanca::Insercao : TMudanca::Alteracao;
     if (CachedUpdates) {
@@ -368,6 +407,13 @@ void TDataset::Post() {
 void TDataset::ApplyUpdates() {
     if (editando())
         Post();
+    if (!FLote.empty()) {
+        gravaLote();
+        if (!FPendente) {
+            avisa({});
+            return;
+        }
+    }
     if (!FPendente)
         return;
     TPendente p = *FPendente;
@@ -378,9 +424,15 @@ void TDataset::ApplyUpdates() {
 }
 
 void TDataset::Cancel() {
-    if (!editando() && !FPendente)
+    if (!editando() && !FPendente && FLote.empty())
         return;
-    if (FPendente) {
+    if (InsercaoEmLote && (inserindoEmLote() || !FLote.empty())) {
+        // Back to the row before the first new row of the batch.
+        FLote.clear();
+        FRegistro = FAntes;
+        FTemLinha = FTinhaLinha;
+        FPendente.reset();
+    } else if (FPendente) {
         // Back to the row as it was before the first change that is still pending.
         FRegistro = FPendente->Original;
         FTemLinha = FPendente->TinhaLinha;
@@ -466,6 +518,104 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     }
 }
 
+std::pair<QString, QVariantList> TDataset::textoLote(bool retornando) {
+    carregaCatalogo();
+    if (FCatalogo.isEmpty())
+        throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
+    QSqlDriver* driver = FConexao.Banco().driver();
+    auto nome = [driver](const QString& n) {
+        return driver ? driver->escapeIdentifier(n, QSqlDriver::FieldName) : n;
+    };
+    // The columns some row set; a row that did not set one takes its default there.
+    QList<int> usadas;
+    int primeira = -1;
+    for (const TColuna& c : Colunas()) {
+        if (!c.DaTabela)
+            continue;
+        const int i = FRegistro.indexOf(c.Nome);
+        if (primeira < 0)
+            primeira = i;
+        for (const TLinhaLote& linha : FLote)
+            if (linha.Definidas.value(i)) {
+                usadas.append(i);
+                break;
+            }
+    }
+    // Rows made only of defaults still need one column to name.
+    const bool soPadroes = usadas.isEmpty();
+    if (soPadroes)
+        usadas.append(primeira);
+
+    QStringList nomes;
+    for (int i : usadas)
+        nomes.append(nome(FRegistro.fieldName(i)));
+    QStringList linhas;
+    QVariantList valores;
+    for (const TLinhaLote& linha : FLote) {
+        QStringList celulas;
+        for (int i : usadas) {
+            if (soPadroes || !linha.Definidas.value(i)) {
+                celulas.append(QStringLiteral("default"));
+            } else {
+                celulas.append(QStringLiteral(":p%1").arg(valores.size()));
+                valores.append(linha.Valores.value(i));
+            }
+        }
+        linhas.append(QLatin1Char('(') + celulas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+    return {QStringLiteral("insert into %1 (%2) values %3%4")
+                .arg(FTabela, nomes.join(QStringLiteral(", ")), linhas.join(QStringLiteral(", ")),
+                     retornando ? QStringLiteral(" returning *") : QString()),
+            valores};
+}
+
+void TDataset::gravaLote() {
+    const auto [sql, valores] = textoLote(true);
+    auto it = FGravacoesLote.find(sql);
+    if (it == FGravacoesLote.end()) {
+        // Row counts vary little; a dataset that meets many keeps only the recent ones.
+        if (FGravacoesLote.size() >= 16)
+            FGravacoesLote.clear();
+        QSqlQuery nova(FConexao.Banco());
+        if (!nova.prepare(sql))
+            throw EErro(textoErro(nova.lastError()));
+        it = FGravacoesLote.insert(sql, nova);
+    }
+    QSqlQuery& q = it.value();
+    for (int k = 0; k < valores.size(); ++k)
+        q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
+    if (!q.exec())
+        throw EErro(textoErro(q.lastError()));
+    // The rows come back in the order they were given: the last one is the current row.
+    if (!q.last())
+        throw EErro(
+            QStringLiteral("Registro não encontrado na tabela %1 para gravar").arg(FTabela));
+    const QSqlRecord gravado = q.record();
+    q.finish();
+    QSqlRecord novo = FLote.back().Valores;
+    for (int i = 0; i < gravado.count(); ++i) {
+        const int j = novo.indexOf(gravado.fieldName(i));
+        if (j >= 0)
+            novo.setValue(j, gravado.value(i));
+    }
+    FLote.clear();
+    FRegistro = novo;
+    FTemLinha = true;
+}
+
+void TDataset::AdicionaLote(TRemessa& remessa) {
+    if (editando())
+        Post();
+    if (FLote.empty())
+        return;
+    const auto [sql, valores] = textoLote(false);
+    QVariantMap parametros;
+    for (int k = 0; k < valores.size(); ++k)
+        parametros.insert(QStringLiteral("p%1").arg(k), valores[k]);
+    remessa.Adiciona(sql, parametros);
+    FLote.clear();
+}
+
 void TDataset::avisa(const QString& coluna) {
     std::vector<std::shared_ptr<TAviso>> vivos;
     for (auto it = FAvisos.begin(); it != FAvisos.end();) {
@@ -508,4 +658,179 @@ QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& p
     QSqlQuery query(conexao.Banco());
     preparaEExecuta(query, sql, parametros);
     return query;
+}
+
+namespace {
+// A value as text the server reads for its column, as the driver writes it for a bound value;
+// nullopt for null (an invalid date or time is null too, as the driver sends it).
+std::optional<QByteArray> textoParaServidor(const QVariant& valor) {
+    if (valor.isNull())
+        return std::nullopt;
+    switch (valor.typeId()) {
+    case QMetaType::Bool:
+        return valor.toBool() ? QByteArray("true") : QByteArray("false");
+    case QMetaType::QDate: {
+        const QDate d = valor.toDate();
+        if (!d.isValid())
+            return std::nullopt;
+        return d.toString(Qt::ISODate).toUtf8();
+    }
+    case QMetaType::QTime: {
+        const QTime t = valor.toTime();
+        if (!t.isValid())
+            return std::nullopt;
+        return t.toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8();
+    }
+    case QMetaType::Double: {
+        const double d = valor.toDouble();
+        if (std::isnan(d))
+            return QByteArray("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QByteArray("Infinity") : QByteArray("-Infinity");
+        return valor.toString().toUtf8();
+    }
+    default:
+        return valorParaServidor(valor).toString().toUtf8();
+    }
+}
+
+PGconn* conexaoLibpq(TConexao& conexao) {
+    const QVariant h = conexao.Banco().driver() ? conexao.Banco().driver()->handle() : QVariant();
+    // The driver's handle carries the connection under libpq's struct name.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        throw EErro(QStringLiteral("Conexão com o banco fechada"));
+    PGconn* c = *static_cast<PGconn* const*>(h.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        throw EErro(QStringLiteral("Conexão com o banco fechada"));
+    return c;
+}
+
+// The server's text of a failed statement, as the driver words it: message and SQLSTATE.
+QString erroDoResultado(PGconn* c, const PGresult* r) {
+    QString texto = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c));
+    if (r && PQresultErrorField(r, PG_DIAG_SQLSTATE))
+        texto += QStringLiteral("(%1)").arg(
+            QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)));
+    texto = texto.trimmed();
+    return texto.isEmpty() ? QStringLiteral("Erro no banco de dados sem descrição (a conexão "
+                                            "pode ter sido perdida)")
+                           : texto;
+}
+} // namespace
+
+TRemessa::TRemessa(TConexao& conexao) : FConexao(conexao) {}
+
+int TRemessa::Adiciona(const QString& sql, const QVariantMap& parametros) {
+    // ":name" becomes the server's "$n"; "::type" casts and quoted text stay as they are.
+    TComando comando;
+    QStringList nomes;
+    QString texto;
+    bool aspas = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('\''))
+            aspas = !aspas;
+        const bool marcador = !aspas && ch == QLatin1Char(':') && i + 1 < sql.size() &&
+                              (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_')) &&
+                              (i == 0 || sql[i - 1] != QLatin1Char(':'));
+        if (!marcador) {
+            texto += ch;
+            continue;
+        }
+        qsizetype fim = i + 1;
+        while (fim < sql.size() && (sql[fim].isLetterOrNumber() || sql[fim] == QLatin1Char('_')))
+            ++fim;
+        const QString nome = sql.mid(i + 1, fim - i - 1);
+        qsizetype n = nomes.indexOf(nome);
+        if (n < 0) {
+            n = nomes.size();
+            nomes.append(nome);
+            const std::optional<QByteArray> valor = textoParaServidor(parametros.value(nome));
+            comando.Valores.append(valor.value_or(QByteArray()));
+            comando.Nulos.append(!valor.has_value());
+        }
+        texto += QLatin1Char('$') + QString::number(n + 1);
+        i = fim - 1;
+    }
+    comando.Sql = texto;
+    FComandos.append(comando);
+    return FComandos.size() - 1;
+}
+
+QList<QList<QVariantList>> TRemessa::Executa() {
+    const QList<TComando> comandos = std::exchange(FComandos, {});
+    QList<QList<QVariantList>> respostas;
+    if (comandos.isEmpty())
+        return respostas;
+    PGconn* c = conexaoLibpq(FConexao);
+    // What a forward-only read left unread (a dataset kept open on its first row) is dropped,
+    // as the driver drops it before each statement of its own.
+    while (PGresult* resto = PQgetResult(c))
+        PQclear(resto);
+    if (PQenterPipelineMode(c) != 1)
+        throw EErro(erroDoResultado(c, nullptr));
+    QString erro;
+    int enviados = 0;
+    for (const TComando& comando : comandos) {
+        const QByteArray sql = comando.Sql.toUtf8();
+        std::vector<const char*> valores;
+        for (int k = 0; k < comando.Valores.size(); ++k)
+            valores.push_back(comando.Nulos[k] ? nullptr : comando.Valores[k].constData());
+        if (PQsendQueryParams(c, sql.constData(), int(valores.size()), nullptr, valores.data(),
+                              nullptr, nullptr, 0) != 1) {
+            erro = erroDoResultado(c, nullptr);
+            break;
+        }
+        ++enviados;
+    }
+    if (PQpipelineSync(c) != 1 && erro.isEmpty())
+        erro = erroDoResultado(c, nullptr);
+    // Every answer is read, up to the end of the remessa, so that the connection is free again.
+    // A null result ends each statement's answers; two in a row, nothing more is coming.
+    bool fimAnterior = false;
+    // Rows may come one result at a time: libpq keeps the single-row mode of the driver's last
+    // read for the first statement that follows.
+    QList<QVariantList> linhas;
+    for (;;) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (fimAnterior || PQstatus(c) != CONNECTION_OK) {
+                if (erro.isEmpty())
+                    erro = erroDoResultado(c, nullptr);
+                break;
+            }
+            fimAnterior = true;
+            continue;
+        }
+        fimAnterior = false;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
+            for (int l = 0; l < PQntuples(r); ++l) {
+                QVariantList linha;
+                for (int k = 0; k < PQnfields(r); ++k)
+                    linha.append(PQgetisnull(r, l, k)
+                                     ? QVariant()
+                                     : QVariant(QString::fromUtf8(PQgetvalue(r, l, k))));
+                linhas.append(linha);
+            }
+            if (estado == PGRES_TUPLES_OK)
+                respostas.append(std::exchange(linhas, {}));
+        } else if (estado == PGRES_COMMAND_OK) {
+            respostas.append(QList<QVariantList>());
+        } else if (estado != PGRES_PIPELINE_ABORTED && erro.isEmpty()) {
+            erro = erroDoResultado(c, r);
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(c);
+    if (!erro.isEmpty())
+        throw EErro(erro);
+    if (respostas.size() != enviados)
+        throw EErro(QStringLiteral("Respostas do banco de dados incompletas"));
+    return respostas;
 }

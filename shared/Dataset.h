@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class TConexao;
+class TRemessa;
 
 // A column of a dataset as the database describes it.
 struct TColuna {
@@ -41,6 +43,11 @@ enum class TEstadoDataset { Inativo, Navegando, Inserindo, Editando };
 // from a sequence is known at once), Edit changes the current row, SetCampo writes a column,
 // Post ends the change and Cancel drops it. Without CachedUpdates, Post writes at once; with
 // it, the change stays here until ApplyUpdates (one pending change at a time).
+//
+// InsercaoEmLote gathers new rows instead: Insert asks the server nothing, each posted row
+// waits, and ApplyUpdates writes all the waiting rows in one statement. A column a new row
+// never had set (its key among them) takes the table's default as the row is written, so
+// the key is known only from then on; the current row is then the last one as stored.
 class TDataset {
 public:
     TDataset(TConexao& conexao, QString sql);
@@ -80,7 +87,17 @@ public:
     void Post();
     void ApplyUpdates();
     void Cancel();
-    bool AtualizacoesPendentes() const { return FPendente.has_value(); }
+    // With InsercaoEmLote: hands the statement that writes the waiting new rows to `remessa`
+    // and forgets them; they are written when the remessa runs. The current row keeps the
+    // values set (the keys the rows get are not read back).
+    void AdicionaLote(TRemessa& remessa);
+    bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
+
+    // See above. Edits are written as without it.
+    bool InsercaoEmLote = false;
+    // Gives a column of the row being inserted back to the table's default (batches only: a
+    // row started otherwise holds its defaults already).
+    void UsaPadrao(const QString& coluna);
 
     // The columns of the open statement, in its order.
     QList<TColuna> Colunas();
@@ -101,8 +118,18 @@ private:
         bool TinhaLinha = false;
     };
 
+    // A new row of a batch: its values and which columns were set.
+    struct TLinhaLote {
+        QSqlRecord Valores;
+        QList<bool> Definidas;
+    };
+
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
+    void gravaLote();
+    // The statement of the waiting new rows, ":pN" placeholders, and its values.
+    std::pair<QString, QVariantList> textoLote(bool retornando);
+    bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void paraRelogioDeParede(QSqlRecord& registro) const;
     bool editando() const {
@@ -132,6 +159,10 @@ private:
     // The last write statement, kept prepared: rows of one table reuse it.
     QString FTextoGravacao;
     QSqlQuery FGravacao;
+    std::vector<TLinhaLote> FLote;
+    QList<bool> FDefinidas; // of the batch row being inserted
+    // The batch statements, kept prepared by their text (one per row count, as a rule).
+    QHash<QString, QSqlQuery> FGravacoesLote;
 };
 
 // Runs one statement on the connection with bound values; throws EErro on failure.
@@ -145,3 +176,29 @@ bool ProximaLinha(QSqlQuery& query);
 // The text's first `caracteres` characters (code points: a pair of surrogates is one, never
 // split), as a column of that width counts them.
 QString CortaEmCaracteres(const QString& texto, int caracteres);
+
+// Statements sent to the server together and run there one after another, each with its
+// values bound: one round trip for them all, where one by one each would wait for the one
+// before. The server runs them inside the transaction in progress, or, without one, as one
+// transaction of their own.
+class TRemessa {
+public:
+    explicit TRemessa(TConexao& conexao);
+    // Adds a statement with ":name" placeholders (outside quoted text); its position.
+    int Adiciona(const QString& sql, const QVariantMap& parametros = {});
+    bool Vazia() const { return FComandos.isEmpty(); }
+    // Sends them all and waits for every answer; the rows of each statement (values as the
+    // server writes them, null as a null QVariant). The first statement that fails raises
+    // EErro with the database's text, and none after it is run; the remessa is empty again
+    // either way.
+    QList<QList<QVariantList>> Executa();
+
+private:
+    struct TComando {
+        QString Sql;
+        QList<QByteArray> Valores;
+        QList<bool> Nulos;
+    };
+    TConexao& FConexao;
+    QList<TComando> FComandos;
+};
