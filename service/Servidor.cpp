@@ -118,6 +118,10 @@ int TServidor::Liga() {
     FServidor->set_write_timeout(60);
     FServidor->set_keep_alive_max_count(100000);
     FServidor->set_tcp_nodelay(true);
+    FServidor->set_socket_options([this](int s) {
+        httplib::default_socket_options(s);
+        FSocketEscuta = s;
+    });
     RegistraRotas();
     RegistraAdmin();
 
@@ -133,6 +137,11 @@ int TServidor::Liga() {
                             .arg(FOpcoes.Porta));
         FPorta = FOpcoes.Porta;
     }
+    // httplib listens with a queue of 5 connections not yet taken; the kernel drops those
+    // beyond it, and their clients send again only a second or more later. Clients that open
+    // a connection per request overflow it as soon as the service is busy.
+    if (FSocketEscuta >= 0)
+        ::listen(FSocketEscuta, SOMAXCONN);
     return FPorta;
 }
 
