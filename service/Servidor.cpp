@@ -118,8 +118,12 @@ int TServidor::Liga() {
     FServidor->set_write_timeout(60);
     FServidor->set_keep_alive_max_count(100000);
     FServidor->set_tcp_nodelay(true);
+    // httplib's own options share the port (SO_REUSEPORT) with any later process of the same
+    // user, which then takes part of the connections; only a restart's port still in TIME_WAIT
+    // may be bound again.
     FServidor->set_socket_options([this](int s) {
-        httplib::default_socket_options(s);
+        const int sim = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
         FSocketEscuta = s;
     });
     RegistraRotas();
