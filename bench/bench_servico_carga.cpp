@@ -4,10 +4,13 @@
 // service must hold exactly as many clients as were sent.
 //
 // The service is the one of VARELO_API_URL (and VARELO_API_CA) when set, as scripts/servico
-// exports; otherwise the program starts build/bin/servidor-nuvem itself on the PostgreSQL
-// cluster of VARELO_PG*.
+// exports; otherwise the program starts build/bin/servidor-nuvem (or the one given with
+// --servidor, to compare two builds) itself on the PostgreSQL cluster of VARELO_PG*, and then
+// also prints the service's CPU time and page faults per request: unlike the requests per
+// second, they hold on a machine busy with other work.
 //
 //   bench_servico_carga [--clientes 16] [--segundos 30] [--lote 500] [--max-requisicoes 20000]
+//                       [--servidor build/bin/servidor-nuvem]
 #include "ClienteHttp.h"
 #include "Dto.Cliente.h"
 #include "Erro.h"
@@ -20,11 +23,13 @@
 #include <mutex>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QUrl>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,9 +72,34 @@ QByteArray lote(const QString& emitente, int primeiro, int tamanho) {
     return lista.AsJsonUtf8();
 }
 
-int opcao(const QStringList& args, const QString& nome, int padrao) {
+QString opcaoTexto(const QStringList& args, const QString& nome, const QString& padrao) {
     const qsizetype i = args.indexOf(nome);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : padrao;
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : padrao;
+}
+
+int opcao(const QStringList& args, const QString& nome, int padrao) {
+    return opcaoTexto(args, nome, QString::number(padrao)).toInt();
+}
+
+// What a process has used so far, from /proc/PID/stat.
+struct TUso {
+    double CpuMs = 0;
+    long long FalhasPagina = 0; // minor faults: pages the process touched for the first time
+};
+
+TUso uso(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // The fields after the name, which is in parentheses and may hold spaces: the 3rd
+    // onwards, so minflt (10th) is at 7 and utime, stime (14th, 15th) at 11 and 12.
+    const QByteArray linha = f.readAll();
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13)
+        return {};
+    const double tique = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return {double(campos[11].toLongLong() + campos[12].toLongLong()) * tique,
+            campos[7].toLongLong()};
 }
 } // namespace
 
@@ -87,9 +117,10 @@ int main(int argc, char* argv[]) {
     QProcess servico;
     if (url.isEmpty()) {
         servico.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        servico.start(QStringLiteral(VARELO_SERVIDOR_NUVEM),
-                      {QStringLiteral("--porta"), QStringLiteral("0"), QStringLiteral("--bd-nome"),
-                       QStringLiteral("nuvem_bench")});
+        servico.start(
+            opcaoTexto(args, QStringLiteral("--servidor"), QStringLiteral(VARELO_SERVIDOR_NUVEM)),
+            {QStringLiteral("--porta"), QStringLiteral("0"), QStringLiteral("--bd-nome"),
+             QStringLiteral("nuvem_bench")});
         servico.waitForStarted(10000);
         QByteArray saida;
         const QDeadlineTimer prazo(30000);
@@ -114,6 +145,8 @@ int main(int argc, char* argv[]) {
     std::mutex trava;
     std::vector<double> latencias;
     QString primeiroErro;
+    const qint64 pid = servico.state() == QProcess::Running ? servico.processId() : 0;
+    const TUso antes = pid ? uso(pid) : TUso{};
     const auto fim = Relogio::now() + std::chrono::seconds(segundos);
     const auto inicio = Relogio::now();
     std::vector<std::thread> linhas;
@@ -150,6 +183,7 @@ int main(int argc, char* argv[]) {
     for (std::thread& t : linhas)
         t.join();
     const double decorrido = std::chrono::duration<double>(Relogio::now() - inicio).count();
+    const TUso depois = pid ? uso(pid) : TUso{};
 
     const QString base = url + QStringLiteral("/dev/registros?emitente=") +
                          QString::fromUtf8(QUrl::toPercentEncoding(emitente));
@@ -171,6 +205,12 @@ int main(int argc, char* argv[]) {
                 decorrido, double(latencias.size()) / decorrido, double(enviados) / decorrido);
     std::printf("latência: p50 %.1f ms, p99 %.1f ms, máxima %.1f ms\n", percentil(0.50),
                 percentil(0.99), latencias.empty() ? 0.0 : latencias.back());
+    if (pid && !latencias.empty()) {
+        const double n = double(latencias.size());
+        std::printf("serviço: CPU %.2f ms e %.0f falhas de página por requisição\n",
+                    (depois.CpuMs - antes.CpuMs) / n,
+                    double(depois.FalhasPagina - antes.FalhasPagina) / n);
+    }
     std::printf("erros: %d; clientes enviados %lld, guardados %lld\n", erros.load(),
                 enviados.load(), guardados);
     if (erros > 0)

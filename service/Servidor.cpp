@@ -118,6 +118,14 @@ int TServidor::Liga() {
     FServidor->set_write_timeout(60);
     FServidor->set_keep_alive_max_count(100000);
     FServidor->set_tcp_nodelay(true);
+    // httplib's own options share the port (SO_REUSEPORT) with any later process of the same
+    // user, which then takes part of the connections; only a restart's port still in TIME_WAIT
+    // may be bound again.
+    FServidor->set_socket_options([this](int s) {
+        const int sim = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+        FSocketEscuta = s;
+    });
     RegistraRotas();
     RegistraAdmin();
 
@@ -133,6 +141,11 @@ int TServidor::Liga() {
                             .arg(FOpcoes.Porta));
         FPorta = FOpcoes.Porta;
     }
+    // httplib listens with a queue of 5 connections not yet taken; the kernel drops those
+    // beyond it, and their clients send again only a second or more later. Clients that open
+    // a connection per request overflow it as soon as the service is busy.
+    if (FSocketEscuta >= 0)
+        ::listen(FSocketEscuta, SOMAXCONN);
     return FPorta;
 }
 

@@ -47,4 +47,5 @@ private:
     TRegistroRequisicoes FRegistro;
     std::unique_ptr<httplib::Server> FServidor;
     int FPorta = 0;
+    int FSocketEscuta = -1; // the listening socket, owned by FServidor
 };

@@ -3,8 +3,10 @@
 #include "Opcoes.h"
 #include "Servidor.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
 #include <QCoreApplication>
 #include <thread>
@@ -34,6 +36,12 @@ bool SegueOPai() {
 // servidor-nuvem: the reference cloud service. Prints "URL <address>" once it listens, then
 // serves until SIGINT or SIGTERM.
 int main(int argc, char* argv[]) {
+    // glibc gives each new thread an arena of its own, up to eight per core, and the workers
+    // start as connections come: under load each worker ends up alone on its arena, which a
+    // batch fills and then empties completely, so every batch hands its pages back to the
+    // kernel and faults them in again (about a third of the CPU time of a batch). Workers
+    // that share a few arenas keep them in use. Set before any other thread exists.
+    mallopt(M_ARENA_MAX, int(std::max(2u, std::thread::hardware_concurrency())));
     if (!SegueOPai())
         return 1;
     QCoreApplication app(argc, argv);

@@ -616,6 +616,25 @@ private slots:
         QVERIFY(!p.readAllStandardError().isEmpty());
     }
 
+    // A second service given the port of one already running must refuse it, not share it
+    // and answer part of the requests with its own data.
+    void portaOcupadaRecusada() {
+        QFETCH_GLOBAL(bool, https);
+        if (https)
+            QSKIP("the port does not depend on the protocol");
+        QProcess p;
+        p.start(QStringLiteral(VARELO_SERVIDOR_NUVEM),
+                {QStringLiteral("--porta"), QString::number(QUrl(servico().Url()).port()),
+                 QStringLiteral("--bd-nome"), servico().Banco()});
+        const auto para = qScopeGuard([&] {
+            p.kill();
+            p.waitForFinished();
+        });
+        QVERIFY2(p.waitForFinished(30000), "o segundo serviço escutou na mesma porta");
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardError().contains("escutar"));
+    }
+
     void ajudaListaAsOpcoes() {
         QFETCH_GLOBAL(bool, https);
         if (https)

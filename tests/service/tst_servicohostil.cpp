@@ -10,9 +10,11 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
 #include <netinet/in.h>
 #include <QtTest>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -344,6 +346,42 @@ private slots:
         gotejador.join();
         QCOMPARE(status, 200);
         qInfo("/dev/saude com 200 conexões ociosas abertas: %lld ms", ms);
+    }
+
+    // Connections that arrive faster than the service takes them (every client of the load
+    // test opens one per request) wait in the kernel's queue. A short queue drops the rest,
+    // which the clients only send again a second or more later: the service is stopped here so
+    // that it takes none, and each of a burst of 200 must still be established.
+    void rajadaDeConexoesEsperaNaFila() {
+        const qint64 pid = servico().Pid();
+        QVERIFY(pid > 0);
+        const QUrl url(servico().Url());
+        std::vector<int> sockets;
+        const auto fecha = qScopeGuard([&] {
+            ::kill(pid_t(pid), SIGCONT);
+            for (int s : sockets)
+                ::close(s);
+        });
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        int estabelecidas = 0;
+        for (int i = 0; i < 200; ++i) {
+            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            QVERIFY(s >= 0);
+            sockets.push_back(s);
+            // A connection left out of the queue would wait for ever; this bounds the wait.
+            const timeval espera{2, 0};
+            ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(quint16(url.port()));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+                break;
+            ++estabelecidas;
+        }
+        QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+        QCOMPARE(estabelecidas, 200);
+        QCOMPARE(servico().Admin("GET", QStringLiteral("/dev/saude")).StatusCode, 200);
     }
 };
 
