@@ -149,6 +149,8 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
                double* psqlTotal = nullptr) {
     TVisaoMuda visao;
     TExportador exp(dm, visao, http, QString());
+    TTemposExportacao tempos;
+    exp.Tempos = &tempos;
     QElapsedTimer relogio;
     relogio.start();
     dm.QVersao.Close();
@@ -174,7 +176,15 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
         std::printf("%-10s %6.2f s   psql %5.2f s\n", p.Nome, s, baseline);
     }
     exp.ExportaVersoes();
-    return relogio.elapsed() / 1000.0;
+    const double segundos = relogio.elapsed() / 1000.0;
+    // The window thread reads while the sending thread sends: the two columns overlap, and
+    // the window's "espera" is what the reading did not hide.
+    const auto s = [](qint64 ns) { return double(ns) / 1e9; };
+    std::printf("onde vai o tempo (%d lotes): janela: consultas %.2f s, linhas %.2f s, registros"
+                " %.2f s, espera pelo envio %.2f s | envio: JSON e HTTP %.2f s, serviço %.2f s\n",
+                tempos.Lotes, s(tempos.Consulta), s(tempos.Leitura), s(tempos.Registros),
+                s(tempos.Espera), s(tempos.Envio), s(tempos.Servico));
+    return segundos;
 }
 
 int completo(int atrasoRele) {
