@@ -171,7 +171,9 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
         const double s = t.elapsed() / 1000.0;
         if (!imprime)
             continue;
-        const double baseline = tempoPsql(banco, p.Consulta->TextoSql());
+        // The queries as they were before the exporter had them count their rows too.
+        const double baseline =
+            tempoPsql(banco, p.Consulta->TextoSql().remove(ColunaTotalAlteracoes));
         *psqlTotal += baseline;
         std::printf("%-10s %6.2f s   psql %5.2f s\n", p.Nome, s, baseline);
     }

@@ -489,10 +489,8 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
         {
             const TMedida m(tempos ? &tempos->Consulta : nullptr);
             if (membro.ColunaVersao) {
-                const int servico = Versoes.get()->*membro.CampoVersao;
-                // Counted apart so that the rows can be read one at a time.
-                total = ContaAlteracoes(FDM.ZConnection1, consulta, servico);
-                AbreAlteracoes(consulta, servico);
+                AbreAlteracoes(consulta, Versoes.get()->*membro.CampoVersao);
+                total = TotalAlteracoes(consulta);
             } else {
                 consulta.Close();
                 consulta.Open();
@@ -539,7 +537,7 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
                 if (emitente)
                     emitente->Grava(*registro, token);
                 for (const auto& [coluna, campo] : mapa)
-                    campo->Grava(*registro, consulta.Registro().value(coluna));
+                    campo->Grava(*registro, consulta.Valor(coluna));
                 if (versao)
                     versao->Grava(*registro, local);
                 if (membro.AoLerLinha)
@@ -554,8 +552,7 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
             const TMedida m(tempos ? &tempos->Leitura : nullptr);
             consulta.Next();
         }
-        // Rows the count did not see (changed in between) still go, and a single list goes
-        // even when empty.
+        // The count and the rows come from one execution; a single list goes even when empty.
         if (!lote.empty() || membro.LoteUnico)
             envia();
         colhe();
