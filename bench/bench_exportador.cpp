@@ -146,9 +146,11 @@ int exportaClientes(int clientes) {
 
 // The tables of the full export, each timed; the seconds of the whole run.
 double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& banco = {},
-               double* psqlTotal = nullptr) {
+               double* psqlTotal = nullptr, TTemposExportacao* saida = nullptr) {
     TVisaoMuda visao;
     TExportador exp(dm, visao, http, QString());
+    TTemposExportacao tempos;
+    exp.Tempos = &tempos;
     QElapsedTimer relogio;
     relogio.start();
     dm.QVersao.Close();
@@ -169,12 +171,24 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
         const double s = t.elapsed() / 1000.0;
         if (!imprime)
             continue;
-        const double baseline = tempoPsql(banco, p.Consulta->TextoSql());
+        // The queries as they were before the exporter had them count their rows too.
+        const double baseline =
+            tempoPsql(banco, p.Consulta->TextoSql().remove(ColunaTotalAlteracoes));
         *psqlTotal += baseline;
         std::printf("%-10s %6.2f s   psql %5.2f s\n", p.Nome, s, baseline);
     }
     exp.ExportaVersoes();
-    return relogio.elapsed() / 1000.0;
+    const double segundos = relogio.elapsed() / 1000.0;
+    // The window thread reads while the sending thread sends: the two columns overlap, and
+    // the window's "espera" is what the reading did not hide.
+    const auto s = [](qint64 ns) { return double(ns) / 1e9; };
+    std::printf("onde vai o tempo (%d lotes): janela: consultas %.2f s, linhas %.2f s, registros"
+                " %.2f s, espera pelo envio %.2f s | envio: JSON e HTTP %.2f s, serviço %.2f s\n",
+                tempos.Lotes, s(tempos.Consulta), s(tempos.Leitura), s(tempos.Registros),
+                s(tempos.Espera), s(tempos.Envio), s(tempos.Servico));
+    if (saida)
+        *saida = tempos;
+    return segundos;
 }
 
 int completo(int atrasoRele) {
@@ -194,13 +208,21 @@ int completo(int atrasoRele) {
     conecta(dm, banco);
     double psqlTotal = 0;
     const qint64 marca = MarcaRegistro(servico);
-    const double total = exporta(dm, servico.Cliente(), true, banco, &psqlTotal);
+    TTemposExportacao tempos;
+    const double total = exporta(dm, servico.Cliente(), true, banco, &psqlTotal, &tempos);
     const qint64 requisicoes = MarcaRegistro(servico) - marca - 1;
     std::printf("exportação completa %.2f s (%lld requisições), psql nas mesmas consultas %.2f s;"
                 " pico de memória %ld kB\n",
                 total, requisicoes, psqlTotal, picoKb());
     ImprimeAlvo(QStringLiteral("exportação completa, tempo / psql"), total / psqlTotal,
                 TAlvo::NoMaximo(2.0));
+    // The run cannot end before the service has stored the last batch: beside the whole, the
+    // exporter's own work (what the window thread does besides waiting) and the service's.
+    const double proprio = double(tempos.Consulta + tempos.Leitura + tempos.Registros) / 1e9;
+    std::printf("só o exportador (consultas, linhas, registros) %.2f s = %.2f x psql; o serviço"
+                " respondendo %.2f s = %.2f x psql\n",
+                proprio, proprio / psqlTotal, double(tempos.Servico) / 1e9,
+                double(tempos.Servico) / 1e9 / psqlTotal);
 
     if (atrasoRele >= 0) {
         // The service forgets everything, so that the same rows go again.

@@ -8,6 +8,11 @@
 
 namespace exportador {
 
+// Counted by the server in the same execution: the sort that orders the rows has them all
+// before the first one leaves, so the count costs little, while a count of its own would run
+// the whole query a second time. It comes last, so that the columns keep their places.
+const QString ColunaTotalAlteracoes = QStringLiteral(", count(*) over () as total_alteracoes");
+
 namespace {
 std::unique_ptr<TDM1> modulo;
 
@@ -76,8 +81,9 @@ QString textoAlteracoes(const TConsultaAlteracoes& c) {
     const QString chave = QLatin1String(c.Chave);
     const QString nome = chave.mid(chave.indexOf(QLatin1Char('.')) + 1);
     QString sql = QStringLiteral("select COALESCE(o.deletado,false) as deletado, case when %1 is "
-                                 "null then o.codigo else %1 end as %2, %3 from %4 ")
-                      .arg(chave, nome, QLatin1String(c.Colunas), QLatin1String(c.Tabela));
+                                 "null then o.codigo else %1 end as %2, %3%4 from %5 ")
+                      .arg(chave, nome, QLatin1String(c.Colunas), ColunaTotalAlteracoes,
+                           QLatin1String(c.Tabela));
     if (*c.Juncoes)
         sql += QLatin1String(c.Juncoes) + QLatin1Char(' ');
     sql += QStringLiteral("full join %1 o on o.codigo=%2 where case when o.deletado = false and "
@@ -226,6 +232,10 @@ int ContaAlteracoes(TConexao& conexao, const TDataset& consulta, int versao) {
                                  QStringLiteral(") alteracoes"),
                              {{QStringLiteral("versao"), versao}});
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+int TotalAlteracoes(const TDataset& consulta) {
+    return consulta.FieldByName(QStringLiteral("total_alteracoes")).toInt();
 }
 
 TDM1* DM1() {

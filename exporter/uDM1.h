@@ -35,6 +35,11 @@ public:
 
 // Opens a change-log query for `versao` (closed first).
 void AbreAlteracoes(TDataset& consulta, int versao);
+// The number of rows of a change-log query just opened, read from its first row (each row
+// carries it in its last column, total_alteracoes); 0 when it gave none.
+int TotalAlteracoes(const TDataset& consulta);
+// That last column as it stands in the change-log queries' text.
+extern const QString ColunaTotalAlteracoes;
 // The number of rows that a change-log query gives for `versao`, counted by the server, so
 // the rows themselves are read one at a time.
 int ContaAlteracoes(TConexao& conexao, const TDataset& consulta, int versao);

@@ -2,11 +2,14 @@
 
 #include "ApiExportador.h"
 #include "cFuncoesImagens.h"
+#include "EnvioEmSegundoPlano.h"
 #include "Erro.h"
 #include "IVisaoExportador.h"
 #include "uDM1.h"
 #include "uFuncoesUteis.h"
 
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -106,6 +109,39 @@ const TCampo* campoPorChave(const TDescritor& descritor, const char* chave) {
 
 const QString Vazio;
 
+qint64 relogio() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The calling thread's CPU time; 0 where the system cannot tell (all then counts as waiting).
+qint64 relogioDaThread() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+#endif
+    return 0;
+}
+
+// Adds the time until the end of its scope to *destino; without a destination it reads no
+// clock at all.
+class TMedida {
+public:
+    explicit TMedida(qint64* destino) : FDestino(destino), FInicio(destino ? relogio() : 0) {}
+    ~TMedida() {
+        if (FDestino)
+            *FDestino += relogio() - FInicio;
+    }
+    TMedida(const TMedida&) = delete;
+    TMedida& operator=(const TMedida&) = delete;
+
+private:
+    qint64* FDestino;
+    qint64 FInicio;
+};
+
 // A local version below the service's (a back-office backup put back, for instance): the
 // table is skipped, so its changes stay unsent until the service's data are wiped. The
 // operator learns it from the log, once per table and run.
@@ -158,7 +194,8 @@ private:
 } // namespace
 
 TExportador::TExportador(TDM1& dm, IVisaoExportador& visao, TClienteHttp http, QString pastaImagens)
-    : FDM(dm), FVisao(visao), FHttp(std::move(http)), FPastaImagens(std::move(pastaImagens)) {
+    : FDM(dm), FVisao(visao), FHttp(std::move(http)), FPastaImagens(std::move(pastaImagens)),
+      FEnvio(std::make_unique<TEnvioEmSegundoPlano>()) {
     if (!FPastaImagens.isEmpty() && !FPastaImagens.endsWith(QLatin1Char('/')) &&
         !FPastaImagens.endsWith(QLatin1Char('\\')))
         FPastaImagens += QLatin1Char('/');
@@ -229,7 +266,8 @@ void TExportador::ApagarTabelas() {
     }
     LimpaProgresso();
     try {
-        TRetornoPtr retorno = ApiApagaTabelas(FHttp, Token());
+        TRetornoPtr retorno;
+        FEnvio->Executa([&] { retorno = ApiApagaTabelas(FHttp, Token()); });
         if (retorno->StatusCode == 200) {
             IniciaProgresso(QStringLiteral("Tabelas Apagadas"), 0);
             return;
@@ -269,7 +307,8 @@ void TExportador::LimpaProgresso() {
 
 void TExportador::CarregaVersoes() {
     std::unique_ptr<TVersao> versoes;
-    TRetornoPtr retorno = ApiVersaoTabelas(FHttp, Token(), versoes);
+    TRetornoPtr retorno;
+    FEnvio->Executa([&] { retorno = ApiVersaoTabelas(FHttp, Token(), versoes); });
     if (retorno->StatusCode != 200) {
         GravaLogErro(Vazio, Vazio, QStringLiteral("CarregaVersoes"), retorno->Mensagem, false);
         throw EErro(QStringLiteral("Não foi possível Receber Versões"));
@@ -283,7 +322,8 @@ void TExportador::ExportaVersoes() {
     try {
         if (!Versoes)
             throw EErro(QStringLiteral("Versões não carregadas"));
-        TRetornoPtr retorno = ApiSalvaVersao(FHttp, Token(), *Versoes);
+        TRetornoPtr retorno;
+        FEnvio->Executa([&] { retorno = ApiSalvaVersao(FHttp, Token(), *Versoes); });
         if (retorno->StatusCode != 200) {
             GravaLogErro(Vazio, Vazio, nome, retorno->Mensagem, true);
             throw EErro(retorno->Mensagem);
@@ -308,7 +348,8 @@ void TExportador::ExportaEmitente() {
     CarregaDadosEmitente();
     const QString nome = QStringLiteral("ExportaEmitente");
     try {
-        TRetornoPtr retorno = ApiAtualizaEmitente(FHttp, *Emitente);
+        TRetornoPtr retorno;
+        FEnvio->Executa([&] { retorno = ApiAtualizaEmitente(FHttp, *Emitente); });
         if (retorno->StatusCode != 200) {
             GravaLogErro(Vazio, Vazio, nome, retorno->Mensagem, true);
             throw EErro(retorno->Mensagem);
@@ -403,14 +444,6 @@ void TExportador::AdicionaFoto(TObjetoDTO& registro, const TDataset& linha) {
     static_cast<TProduto&>(registro).Foto = ImagemParaBase64(caminho);
 }
 
-void TExportador::Envia(const TMembroExportacao& membro, std::unique_ptr<TJsonDTO> lista) {
-    TRetornoPtr retorno = membro.Chamada(FHttp, Token(), *lista);
-    if (retorno->StatusCode != 200) {
-        GravaLogErro(Vazio, Vazio, QLatin1String(membro.Nome), retorno->Mensagem, true);
-        throw EErro(retorno->Mensagem);
-    }
-}
-
 void TExportador::Exporta(const TMembroExportacao& membro) {
     const QString nome = QLatin1String(membro.Nome);
     int local = 0;
@@ -425,17 +458,35 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
             return;
         }
     }
+    TTemposExportacao* const tempos = Tempos;
+    // The answer to the batch in the sending thread's hands.
+    std::shared_ptr<TRetornoPtr> resposta;
+    // Waits for the batch out; a refusal stops the table before anything later is sent.
+    auto colhe = [&] {
+        if (!FEnvio->Pendente())
+            return;
+        {
+            const TMedida m(tempos ? &tempos->Espera : nullptr);
+            FEnvio->Aguarda();
+        }
+        const TRetorno& retorno = **resposta;
+        if (retorno.StatusCode != 200) {
+            GravaLogErro(Vazio, Vazio, nome, retorno.Mensagem, true);
+            throw EErro(retorno.Mensagem);
+        }
+    };
     try {
         TDataset& consulta = FDM.*membro.Consulta;
         int total = 0;
-        if (membro.ColunaVersao) {
-            const int servico = Versoes.get()->*membro.CampoVersao;
-            // Counted apart so that the rows can be read one at a time.
-            total = ContaAlteracoes(FDM.ZConnection1, consulta, servico);
-            AbreAlteracoes(consulta, servico);
-        } else {
-            consulta.Close();
-            consulta.Open();
+        {
+            const TMedida m(tempos ? &tempos->Consulta : nullptr);
+            if (membro.ColunaVersao) {
+                AbreAlteracoes(consulta, Versoes.get()->*membro.CampoVersao);
+                total = TotalAlteracoes(consulta);
+            } else {
+                consulta.Close();
+                consulta.Open();
+            }
         }
         if (membro.Legenda)
             IniciaProgresso(QString::fromUtf8(membro.Legenda), total);
@@ -449,39 +500,65 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
         const QString token = Token();
 
         std::vector<std::unique_ptr<TObjetoDTO>> lote;
+        // Hands the batch to the sending thread once the one before it was accepted, and goes
+        // back to reading while the service answers.
         auto envia = [&] {
-            std::unique_ptr<TJsonDTO> lista = membro.CriaLista();
+            std::shared_ptr<TJsonDTO> lista = membro.CriaLista();
             itens->LeLista(*lista).Substitui(std::move(lote));
             lote.clear();
-            Envia(membro, std::move(lista));
+            colhe();
+            resposta = std::make_shared<TRetornoPtr>();
+            FEnvio->Inicia([this, &membro, lista, resposta, token, tempos] {
+                const qint64 inicio = tempos ? relogio() : 0;
+                const qint64 cpu = tempos ? relogioDaThread() : 0;
+                *resposta = membro.Chamada(FHttp, token, *lista);
+                if (tempos) {
+                    const qint64 proprio = relogioDaThread() - cpu;
+                    tempos->Envio += proprio;
+                    tempos->Servico += relogio() - inicio - proprio;
+                    ++tempos->Lotes;
+                }
+            });
         };
         int linha = 0;
-        for (; !consulta.Eof(); consulta.Next()) {
+        while (!consulta.Eof()) {
             ++linha;
-            std::unique_ptr<TObjetoDTO> registro = descritor.Cria();
-            if (emitente)
-                emitente->Grava(*registro, token);
-            for (const auto& [coluna, campo] : mapa)
-                campo->Grava(*registro, consulta.Registro().value(coluna));
-            if (versao)
-                versao->Grava(*registro, local);
-            if (membro.AoLerLinha)
-                (this->*membro.AoLerLinha)(*registro, consulta);
-            lote.push_back(std::move(registro));
+            {
+                const TMedida m(tempos ? &tempos->Registros : nullptr);
+                std::unique_ptr<TObjetoDTO> registro = descritor.Cria();
+                if (emitente)
+                    emitente->Grava(*registro, token);
+                for (const auto& [coluna, campo] : mapa)
+                    campo->Grava(*registro, consulta.Valor(coluna));
+                if (versao)
+                    versao->Grava(*registro, local);
+                if (membro.AoLerLinha)
+                    (this->*membro.AoLerLinha)(*registro, consulta);
+                lote.push_back(std::move(registro));
+            }
             if (!membro.LoteUnico &&
                 (static_cast<int>(lote.size()) >= TamanhoLote || linha == total))
                 envia();
             if (membro.Legenda)
                 AvancaProgresso();
+            const TMedida m(tempos ? &tempos->Leitura : nullptr);
+            consulta.Next();
         }
-        // Rows the count did not see (changed in between) still go, and a single list goes
-        // even when empty.
+        // The count and the rows come from one execution; a single list goes even when empty.
         if (!lote.empty() || membro.LoteUnico)
             envia();
+        colhe();
         if (membro.ColunaVersao)
             Versoes.get()->*membro.CampoVersao = local;
     } catch (const std::exception& e) {
-        const QString mensagem = MensagemDe(e);
+        QString mensagem = MensagemDe(e);
+        // A batch still out left before the failure: its refusal, had there been one, came
+        // first and is what the table failed on.
+        try {
+            colhe();
+        } catch (const std::exception& anterior) {
+            mensagem = MensagemDe(anterior);
+        }
         GravaLogErro(Vazio, Vazio, nome, mensagem, true);
         throw EErro(mensagem);
     }

@@ -14,7 +14,22 @@ namespace exportador {
 
 class IVisaoExportador;
 class TDM1;
+class TEnvioEmSegundoPlano;
 struct TMembroExportacao;
+
+// Where the time of the batched tables goes, in nanoseconds summed over the tables; the
+// benchmark hands one to TExportador::Tempos. The window thread reads and fills the next batch
+// while the sending thread writes the last one's JSON and waits for the service, so the parts
+// overlap: Espera is the sending time the reading did not hide.
+struct TTemposExportacao {
+    qint64 Consulta = 0;  // opening the change-log queries (the count included)
+    qint64 Leitura = 0;   // fetching the rows
+    qint64 Registros = 0; // filling the records (the pictures included)
+    qint64 Espera = 0;    // the window thread waiting for the sending thread
+    qint64 Envio = 0;     // the sending thread's own work: JSON text and HTTP (its CPU time)
+    qint64 Servico = 0;   // the rest of the sending thread's calls: the service answering
+    int Lotes = 0;
+};
 
 // The exporter's work on one data module, one window and one service: the emitter, the
 // progress area, the versions and the export procedures. Every procedure runs on the window
@@ -70,9 +85,11 @@ public:
 
     static constexpr int TamanhoLote = 500;
 
+    // Set by a benchmark to learn where the time goes; null costs nothing.
+    TTemposExportacao* Tempos = nullptr;
+
 private:
     void Exporta(const TMembroExportacao& membro);
-    void Envia(const TMembroExportacao& membro, std::unique_ptr<TJsonDTO> lista);
     void LeConfiguracao(TObjetoDTO& registro, const TDataset& linha);
     void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
     QString Token() const;
@@ -87,6 +104,8 @@ private:
     int FMaximo = 0;
     bool FUsarMetodoImagemPasta = false;
     bool FExportarImagem = false;
+    // Last, so that it ends (waiting for its call) before the client it uses goes.
+    std::unique_ptr<TEnvioEmSegundoPlano> FEnvio;
 };
 
 } // namespace exportador

@@ -108,7 +108,7 @@ void TDataset::Open() {
     FLinhasLidas = 0;
     FColunas.reset();
     // The column names are known even when no row comes back (a new row needs them).
-    FRegistro = FQuery.record();
+    disposicao();
     Next();
 }
 
@@ -122,6 +122,8 @@ void TDataset::Close() {
     FLote.clear();
     FDefinidas.clear();
     FRegistro = QSqlRecord();
+    FLinha.clear();
+    FColunasData.clear();
     FAntes = QSqlRecord();
     FPendente.reset();
     FAtivo = false;
@@ -141,29 +143,52 @@ void TDataset::Next() {
         Post();
     FTemLinha = FAtivo && ProximaLinha(FQuery);
     if (FTemLinha) {
-        FRegistro = FQuery.record();
-        paraRelogioDeParede(FRegistro);
+        // The columns were laid out at Open: only the values change, which spares a long
+        // read the driver's description of every column on every row.
+        if (FRegistro.isEmpty() || FLinha.size() != std::size_t(FRegistro.count()))
+            disposicao();
+        for (std::size_t i = 0; i < FLinha.size(); ++i)
+            FLinha[i] = FQuery.value(int(i));
+        paraRelogioDeParede();
+        for (std::size_t i = 0; i < FLinha.size(); ++i)
+            FRegistro.setValue(int(i), FLinha[i]);
         ++FLinhasLidas;
     } else {
         FRegistro.clearValues();
+        FLinha.assign(FLinha.size(), QVariant());
     }
     avisa({});
 }
 
-void TDataset::paraRelogioDeParede(QSqlRecord& registro) const {
-    for (int i = 0; i < registro.count(); ++i) {
-        const int tipo = registro.field(i).typeID();
-        if (tipo != OidTimestamp && tipo != OidTimestampTz)
-            continue;
-        QDateTime valor = registro.value(i).toDateTime();
+void TDataset::disposicao() {
+    FRegistro = FQuery.record();
+    FLinha.assign(std::size_t(FRegistro.count()), QVariant());
+    FColunasData.clear();
+    for (int i = 0; i < FRegistro.count(); ++i) {
+        const int tipo = FRegistro.field(i).typeID();
+        if (tipo == OidTimestamp || tipo == OidTimestampTz)
+            FColunasData.emplace_back(i, tipo == OidTimestampTz);
+    }
+}
+
+void TDataset::paraRelogioDeParede() {
+    for (const auto& [i, comFuso] : FColunasData) {
+        QDateTime valor = FLinha[std::size_t(i)].toDateTime();
         if (!valor.isValid())
             continue;
         // The driver turns a timestamptz into the machine's local time; the value the
         // server gave is its time in the session's zone.
-        if (tipo == OidTimestampTz)
+        if (comFuso)
             valor = valor.toTimeZone(FConexao.FusoHorario());
-        registro.setValue(i, QDateTime(valor.date(), valor.time(), Qt::UTC));
+        FLinha[std::size_t(i)] = QDateTime(valor.date(), valor.time(), Qt::UTC);
     }
+}
+
+const QVariant& TDataset::Valor(int coluna) const {
+    static const QVariant nulo;
+    return FTemLinha && coluna >= 0 && std::size_t(coluna) < FLinha.size()
+               ? FLinha[std::size_t(coluna)]
+               : nulo;
 }
 
 QVariant TDataset::FieldByName(const QString& coluna) const {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <utility>
 #include <vector>
 
 class TConexao;
@@ -71,6 +72,10 @@ public:
     QVariant FieldByName(const QString& coluna) const;
     QString AsString(const QString& coluna) const { return FieldByName(coluna).toString(); }
     const QSqlRecord& Registro() const { return FRegistro; }
+    // A column of the current row by its place, as it was read (changes made to the row since
+    // are not seen); null when there is no row. For long reads: no look-up by name, and no
+    // copy of the column's description as QSqlRecord::value makes.
+    const QVariant& Valor(int coluna) const;
 
     QString TextoSql() const;
 
@@ -131,7 +136,8 @@ private:
     std::pair<QString, QVariantList> textoLote(bool retornando);
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
-    void paraRelogioDeParede(QSqlRecord& registro) const;
+    void disposicao();
+    void paraRelogioDeParede();
     bool editando() const {
         return FEstado == TEstadoDataset::Inserindo || FEstado == TEstadoDataset::Editando;
     }
@@ -142,6 +148,9 @@ private:
     QVariantMap FParametros;
     QSqlQuery FQuery;
     QSqlRecord FRegistro;
+    std::vector<QVariant> FLinha; // the current row as read
+    // The columns holding date-times, and whether each carries a time zone.
+    std::vector<std::pair<int, bool>> FColunasData;
     bool FAtivo = false;
     bool FTemLinha = false;
     qint64 FLinhasLidas = 0;

@@ -285,6 +285,56 @@ private Q_SLOTS:
         QCOMPARE(q.Registro().fieldName(1), chave);
         QVERIFY(q.TextoSql().contains(QLatin1String("o.id > :versao")));
     }
+
+    // The export reads each query once: the total its rows carry is the number of rows it
+    // gives (and what a count of its own finds), and the values read by place are the row's.
+    void totalEValoresPorPosicao_data() { todasAbrem_data(); }
+    void totalEValoresPorPosicao() {
+        QFETCH(int, indice);
+        sql("insert into grupo (codgrupo, nomegrupo) values (901, 'G901'), (902, 'G902')"
+            " on conflict do nothing;"
+            "delete from grupo where codgrupo = 902;"
+            "insert into marca (codmarca, marcadescricao) values (901, 'M901')"
+            " on conflict do nothing;"
+            "insert into funcionario (codfuncionario, nome) values (901, 'F901')"
+            " on conflict do nothing");
+        TDataset* consultas[] = {&FDM->QFormaPagamento,
+                                 &FDM->QCliente,
+                                 &FDM->QGrupo,
+                                 &FDM->QMarca,
+                                 &FDM->QCodigoBarra,
+                                 &FDM->QProduto,
+                                 &FDM->QTabelaPreco,
+                                 &FDM->QTabelaPrecoVendedor,
+                                 &FDM->QFuncionario,
+                                 &FDM->QVendedor,
+                                 &FDM->QVinculoProdutoCfop,
+                                 &FDM->QHistoricoPedido};
+        TDataset& q = *consultas[indice];
+        for (const int versao : {-1, 0}) {
+            exportador::AbreAlteracoes(q, versao);
+            const int total = exportador::TotalAlteracoes(q);
+            int lidas = 0;
+            for (; !q.Eof(); q.Next()) {
+                ++lidas;
+                QCOMPARE(exportador::TotalAlteracoes(q), total);
+                for (int i = 0; i < q.Registro().count(); ++i) {
+                    const QVariant porNome = q.FieldByName(q.Registro().fieldName(i));
+                    QCOMPARE(q.Valor(i).isNull(), porNome.isNull());
+                    QCOMPARE(q.Valor(i), porNome);
+                }
+                QVERIFY(q.Valor(q.Registro().count()).isNull());
+            }
+            QCOMPARE(lidas, total);
+            QCOMPARE(exportador::ContaAlteracoes(FDM->ZConnection1, q, versao), total);
+            QVERIFY(q.Valor(0).isNull());
+        }
+        // The tables with rows of their own make the case: these three have some.
+        if (indice == 2 || indice == 3 || indice == 8) {
+            exportador::AbreAlteracoes(q, -1);
+            QVERIFY(exportador::TotalAlteracoes(q) > 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConsultas)

@@ -235,6 +235,44 @@ private Q_SLOTS:
         QVERIFY(FAlertas->Alertas.isEmpty());
     }
 
+    // A failure on this side while the service still holds the batch before it: that batch
+    // is waited for, and its refusal, which came first, is what the table fails on; accepted,
+    // the later failure stops the table. Either way nothing after the failure is sent and the
+    // version stays.
+    void falhaComLoteNoServico_data() {
+        QTest::addColumn<bool>("loteRecusado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("requisicoes");
+        QTest::newRow("recusado") << true << "lote inválido" << 3;
+        QTest::newRow("aceito") << false << "falha na leitura" << 1;
+    }
+    void falhaComLoteNoServico() {
+        QFETCH(bool, loteRecusado);
+        QFETCH(QString, mensagem);
+        QFETCH(int, requisicoes);
+        inicia();
+        if (loteRecusado)
+            falha("/atualizacliente", 422, 3, "lote inválido");
+        // Right after the first batch was handed over, while the next one is being read.
+        FVisao.AoProcessar = [&] {
+            if (FVisao.Posicao == TExportador::TamanhoLote)
+                throw EErro(QStringLiteral("falha na leitura"));
+        };
+        QString erro;
+        try {
+            FExp->ExportaCliente();
+        } catch (const EErro& e) {
+            erro = e.Mensagem();
+        }
+        FVisao.AoProcessar = nullptr;
+        QCOMPARE(erro, mensagem);
+        const QStringList alertas =
+            loteRecusado ? QStringList{mensagem, mensagem} : QStringList{mensagem};
+        QCOMPARE(FAlertas->Textos(), alertas);
+        QCOMPARE(FServico.Requisicoes(0, "/atualizacliente").size(), requisicoes);
+        QCOMPARE(FExp->Versoes->Cliente, -1);
+    }
+
     // Service version -1 with an empty change log: every row goes, with version 0, and the
     // service's version becomes 0. A table whose service version is ahead is skipped and the
     // higher value is kept.
