@@ -4,11 +4,15 @@
 
 #include "ApresentadorGravador.h"
 #include "BancoTeste.h"
+#include "CadastroClienteOffline.h"
 #include "Caminhos.h"
 #include "Conexao.h"
 #include "Dataset.h"
 #include "dbDMConexao.h"
+#include "Documentos.h"
 #include "Erro.h"
+#include "UDM1.h"
+#include "uDM1.h"
 
 #include <QFile>
 #include <QProcess>
@@ -114,207 +118,65 @@ int ContaLinhas(QSqlQuery& q) {
     return n;
 }
 
-// The local versions the exporter reads at the start of every run.
-const char* const SqlVersao =
-    "SELECT (select COALESCE(max(id),0) from offline_configuracao) as versao_configuracao, "
-    "(select COALESCE(max(id),0) from offline_configuracao2) as versao_configuracao2, "
-    "(select COALESCE(max(id),0) from offline_configuracaonfce) as versao_configuracaonfce, "
-    "(select COALESCE(max(id),0) from offline_funcionario) as versao_funcionario, "
-    "(select COALESCE(max(id),0) from offline_modeloserie) as versao_modeloserie, "
-    "(select COALESCE(max(id),0) from offline_caixa) as versao_caixa, "
-    "(select COALESCE(max(id),0) from offline_regimetributario) as versao_regimetributario, "
-    "(select COALESCE(max(id),0) from offline_emitente) as versao_emitente, "
-    "(select COALESCE(max(id),0) from offline_cliente) as versao_cliente, "
-    "(select COALESCE(max(id),0) from offline_planoconta) as versao_planoconta, "
-    "(select COALESCE(max(id),0) from offline_formapagamento) as versao_formapagamento, "
-    "(select COALESCE(max(id),0) from offline_cfop) as versao_cfop, "
-    "(select COALESCE(max(id),0) from offline_aliquotaecf) as versao_aliquotaecf, "
-    "(select COALESCE(max(id),0) from offline_setor) as versao_setor, "
-    "(select COALESCE(max(id),0) from offline_grupo) as versao_grupo, "
-    "(select COALESCE(max(id),0) from offline_produto) as versao_produto, "
-    "(select COALESCE(max(id),0) from offline_codigobarra) as versao_codigobarra, "
-    "(select COALESCE(max(id),0) from offline_produtoorigemfinal) as "
-    "versao_produtoorigemfinal, "
-    "(select COALESCE(max(id),0) from offline_promocao) as versao_promocao, "
-    "(select COALESCE(max(id),0) from offline_promocaoproduto) as versao_promocaoproduto, "
-    "(select COALESCE(max(id),0) from offline_corcaixa) as versao_corcaixa, "
-    "(select COALESCE(max(id),0) from offline_marca) as versao_marca, "
-    "(select COALESCE(max(id),0) from offline_tabelaprecoproduto) as versao_tabelapreco, "
-    "(select COALESCE(max(id),0) from offline_tabelaprecovendedor) as "
-    "versao_tabelaprecovendedor, "
-    "(select COALESCE(max(id),0) from offline_vendedor) as versao_vendedor, "
-    "(select COALESCE(max(id),0) from offline_vinculoprodutocfop) as "
-    "versao_vinculoprodutocfop, "
-    "(select COALESCE(max(id),0) from offline_produtopedidovenda) as versao_historicopedido";
-
-// The exporter's twelve change-log queries: the rows changed since the version ":versao"
-// (every row for -1), deletions first.
-const char* const SqlFormaPagamento =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when fp.codformapagamento is null then o.codigo else fp.codformapagamento "
-    "end as codformapagamento, fp.descricao, fp.tipotratamento, fp.intervalo, fp.parcelas "
-    "from formapagamento fp "
-    "full join offline_formapagamento o on o.codigo=fp.codformapagamento "
-    "where case when o.deletado = false and fp.codformapagamento is null then false else true "
-    "end and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, fp.codformapagamento, fp.descricao, fp.tipotratamento, "
-    "fp.intervalo, fp.parcelas order by o.deletado desc";
-
-const char* const SqlCliente =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when c.codcliente is null then o.codigo else c.codcliente end as codcliente, "
-    "c.codvendedor, c.codcidade, c.razaosocialnome, c.nomefantasia, c.contato, ci.nomecidade, "
-    "ci.uf, c.cep, c.logradouro, c.numero, c.complemento, c.bairro, c.telefone, c.fax, "
-    "c.celular, c.inscricaoestadualrg, c.inscricaomunicipal, c.email, c.cnpjcpf, c.tipopreco, "
-    "c.exibirnodispositivo, c.inativo, c.acrescimoindividual, c.pedidocomst "
-    "from cliente c left join cidade ci on ci.codcidade = c.codcidade "
-    "full join offline_cliente o on o.codigo=c.codcliente "
-    "where case when o.deletado = false and c.codcliente is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, c.codcliente, c.codvendedor, c.codcidade, "
-    "c.razaosocialnome, c.nomefantasia, c.contato, ci.nomecidade, ci.uf, c.cep, c.logradouro, "
-    "c.numero, c.complemento, c.bairro, c.telefone, c.fax, c.celular, c.inscricaoestadualrg, "
-    "c.inscricaomunicipal, c.email, c.cnpjcpf, c.tipopreco, c.exibirnodispositivo, c.inativo, "
-    "c.acrescimoindividual, c.pedidocomst order by o.deletado desc";
-
-const char* const SqlGrupo =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when g.codgrupo is null then o.codigo else g.codgrupo end as codgrupo, "
-    "g.codsetor, g.nomegrupo from grupo g full join offline_grupo o on o.codigo=g.codgrupo "
-    "where case when o.deletado = false and g.codgrupo is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, g.codgrupo, g.codsetor, g.nomegrupo "
-    "order by o.deletado desc";
-
-const char* const SqlMarca =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when m.codmarca is null then o.codigo else m.codmarca end as codmarca, "
-    "m.marcadescricao from marca m full join offline_marca o on o.codigo=m.codmarca "
-    "where case when o.deletado = false and m.codmarca is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, m.codmarca, m.marcadescricao order by o.deletado desc";
-
-const char* const SqlCodigoBarra =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when cb.codcodigobarra is null then o.codigo else cb.codcodigobarra "
-    "end as codcodigobarra, cb.codproduto, cb.codigobarra from codigobarra cb "
-    "full join offline_codigobarra o on o.codigo=cb.codcodigobarra "
-    "where case when o.deletado = false and cb.codcodigobarra is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, cb.codcodigobarra, cb.codproduto, cb.codigobarra "
-    "order by o.deletado desc";
-
-const char* const SqlProduto =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when p.codproduto is null then o.codigo else p.codproduto end as codproduto, "
-    "p.quantidade, p.descricao, p.aplicacao, p.preco, p.precorevenda, p.precorevista, p.mva, "
-    "p.ncm, p.unidademedida, p.codgrupo, p.codalternativoa, p.promocao, p.codmarca, "
-    "p.pesoparacalculo, p.tipo, p.imagem, p.exibirtablet, p.inativo from produto p "
-    "full join offline_produto o on o.codigo=p.codproduto "
-    "where case when o.deletado = false and p.codproduto is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, p.codproduto, p.quantidade, p.descricao, p.aplicacao, "
-    "p.preco, p.precorevenda, p.precorevista, p.mva, p.ncm, p.unidademedida, p.codgrupo, "
-    "p.codalternativoa, p.promocao, p.codmarca, p.pesoparacalculo, p.tipo, p.imagem, "
-    "p.exibirtablet, p.inativo order by o.deletado desc";
-
-const char* const SqlTabelaPreco =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when tpp.codtabpreco is null then o.codigo else tpp.codtabpreco end as codtabpreco, "
-    "tp.codtabelapreco, tp.descricao, tp.regiao, tpp.codproduto, tpp.preco, tpp.precofaccao, "
-    "tpp.precominimo from tabelaprecoproduto tpp "
-    "inner join tabelapreco tp on tpp.codtabelapreco=tp.codtabelapreco "
-    "full join offline_tabelaprecoproduto o on o.codigo=tpp.codtabpreco "
-    "where case when o.deletado = false and tpp.codtabpreco is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, tpp.codtabpreco, tp.codtabelapreco, tp.descricao, "
-    "tp.regiao, tpp.codproduto, tpp.preco, tpp.precofaccao, tpp.precominimo "
-    "order by o.deletado desc";
-
-const char* const SqlTabelaPrecoVendedor =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when tpv.codtabelaprecovendedor is null then o.codigo "
-    "else tpv.codtabelaprecovendedor end as codtabelaprecovendedor, tpv.codvendedor, "
-    "tpv.codtabelapreco from tabelaprecovendedor tpv "
-    "full join offline_tabelaprecovendedor o on o.codigo=tpv.codtabelaprecovendedor "
-    "where case when o.deletado = false and tpv.codtabelaprecovendedor is null then false "
-    "else true end and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, tpv.codtabelaprecovendedor, tpv.codvendedor, "
-    "tpv.codtabelapreco order by o.deletado desc";
-
-const char* const SqlFuncionario =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when f.codfuncionario is null then o.codigo else f.codfuncionario "
-    "end as codfuncionario, f.nome, f.usuario, f.senha from funcionario f "
-    "full join offline_funcionario o on o.codigo=f.codfuncionario "
-    "where case when o.deletado = false and f.codfuncionario is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, f.codfuncionario, f.nome, f.usuario, f.senha "
-    "order by o.deletado desc";
-
-const char* const SqlVendedor =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when v.codvendedor is null then o.codigo else v.codvendedor end as codvendedor, "
-    "v.nome, v.codfuncionario, v.ultilizarmultiplosprecostabelapreco, v.valormaxdesconto "
-    "from vendedor v full join offline_vendedor o on o.codigo=v.codvendedor "
-    "where case when o.deletado = false and v.codvendedor is null then false else true end "
-    "and case when :versao > -1 then o.id > :versao else true end "
-    "group by o.deletado, o.codigo, v.codvendedor, v.nome, v.codfuncionario, "
-    "v.ultilizarmultiplosprecostabelapreco, v.valormaxdesconto order by o.deletado desc";
-
-const char* const SqlVinculoProdutoCfop =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when vp.codvinculoprodutocfop is null then o.codigo else vp.codvinculoprodutocfop "
-    "end as codvinculoprodutocfop, vp.codproduto, vp.aliquotaicms, vp.mva, vp.ufemissao "
-    "from vinculoprodutocfop vp "
-    "full join offline_vinculoprodutocfop o on o.codigo=vp.codvinculoprodutocfop "
-    "where case when o.deletado = false and vp.codvinculoprodutocfop is null then false "
-    "else true end and case when :versao > -1 then o.id > :versao else true end "
-    "and vp.cstcsosn = '201' "
-    "group by o.deletado, o.codigo, vp.codvinculoprodutocfop, vp.codproduto, vp.aliquotaicms, "
-    "vp.mva, vp.ufemissao order by o.deletado desc";
-
-const char* const SqlHistoricoPedido =
-    "select COALESCE(o.deletado,false) as deletado, "
-    "case when ppv.codprodutopedidovenda is null then o.codigo "
-    "else ppv.codprodutopedidovenda end as codprodutopedidovenda, pv.codpedidovenda, "
-    "pv.codcliente, ppv.codproduto, pv.codvendedor, "
-    "COALESCE(ppv.valorunitario,0) as valorunitario, "
-    "COALESCE(pv.valortotalprodutos,0) as valortotalprodutos, "
-    "COALESCE(pv.valortotalpedido,0) as valortotalpedido, "
-    "COALESCE(pv.datapedido, now()) as datapedido, COALESCE(ppv.quantidade,0) as quantidade, "
-    "pv.idnuvem from pedidovenda pv "
-    "inner join produtopedidovenda ppv on ppv.codpedidovenda = pv.codpedidovenda "
-    "full join offline_produtopedidovenda o on o.codigo=ppv.codprodutopedidovenda "
-    "where case when o.deletado = false and ppv.codprodutopedidovenda is null then false "
-    "else true end and case when :versao > -1 then o.id > :versao else true end "
-    "and ppv.quantidade > 0 "
-    "group by o.deletado, o.codigo, ppv.codprodutopedidovenda, pv.codpedidovenda, "
-    "pv.codcliente, ppv.codproduto, pv.codvendedor, ppv.valorunitario, pv.valortotalprodutos, "
-    "pv.valortotalpedido, pv.datapedido, ppv.quantidade, pv.idnuvem order by o.deletado desc";
-
-// Check digits of a CPF (11 digits) or CNPJ (14 digits).
-bool DocumentoValido(const QString& documento) {
-    QString d = documento;
-    d.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    auto digito = [&](int tamanho, const QList<int>& pesos) {
-        int soma = 0;
-        for (int i = 0; i < tamanho; ++i)
-            soma += d[i].digitValue() * pesos[i];
-        const int resto = soma % 11;
-        return resto < 2 ? 0 : 11 - resto;
-    };
-    if (d.size() == 11) {
-        if (d == QString(11, d[0]))
-            return false;
-        return digito(9, {10, 9, 8, 7, 6, 5, 4, 3, 2}) == d[9].digitValue() &&
-               digito(10, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}) == d[10].digitValue();
+// The programs' own statements, from their data modules. The modules are never connected
+// here: the test runs their text on its own sessions, inside its own transactions.
+class TModulos {
+public:
+    TModulos() {
+        for (auto [nome, consulta] : std::initializer_list<std::pair<const char*, TDataset*>>{
+                 {"importador.TabEmitente", &Importador.TabEmitente},
+                 {"importador.QConfiguracao", &Importador.QConfiguracao},
+                 {"importador.TabPedido", &Importador.TabPedido},
+                 {"importador.TabProdutoPedido", &Importador.TabProdutoPedido},
+                 {"importador.TabPgtoPedido", &Importador.TabPgtoPedido},
+                 {"importador.TabParcelas", &Importador.TabParcelas},
+                 {"importador.TabCliente", &Importador.TabCliente},
+                 {"importador.QPedidoImportado", &Importador.QPedidoImportado},
+                 {"importador.QClientesExistentes", &Importador.QClientesExistentes},
+                 {"importador.QAtualizaSequencia", &Importador.QAtualizaSequencia},
+                 {"exportador.TabEmitente", &Exportador.TabEmitente},
+                 {"exportador.QVersao", &Exportador.QVersao},
+                 {"exportador.QConfiguracao", &Exportador.QConfiguracao},
+                 {"exportador.QFormaPagamento", &Exportador.QFormaPagamento},
+                 {"exportador.QCliente", &Exportador.QCliente},
+                 {"exportador.QGrupo", &Exportador.QGrupo},
+                 {"exportador.QMarca", &Exportador.QMarca},
+                 {"exportador.QCodigoBarra", &Exportador.QCodigoBarra},
+                 {"exportador.QProduto", &Exportador.QProduto},
+                 {"exportador.QTabelaPreco", &Exportador.QTabelaPreco},
+                 {"exportador.QTabelaPrecoVendedor", &Exportador.QTabelaPrecoVendedor},
+                 {"exportador.QFuncionario", &Exportador.QFuncionario},
+                 {"exportador.QVendedor", &Exportador.QVendedor},
+                 {"exportador.QVinculoProdutoCfop", &Exportador.QVinculoProdutoCfop},
+                 {"exportador.QHistoricoPedido", &Exportador.QHistoricoPedido},
+                 {"cadastro.TabCliente", &Cadastro.TabCliente},
+                 {"cadastro.QListaCidade", &Cadastro.QListaCidade},
+                 {"cadastro.QConfiguracao", &Cadastro.QConfiguracao},
+                 {"cadastro.QProximoCodFicha", &Cadastro.QProximoCodFicha},
+                 {"cadastro.QVerificaCnpj", &Cadastro.QVerificaCnpj},
+             })
+            FConsultas.insert(QString::fromLatin1(nome), consulta);
     }
-    if (d.size() == 14)
-        return digito(12, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == d[12].digitValue() &&
-               digito(13, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == d[13].digitValue();
-    return false;
-}
+
+    // The statement of a module's query ("exportador.QCliente"), with `condicao` in place of
+    // its own when given, as the programs set it; empty for an unknown name.
+    QString Texto(const QString& nome, const QString& condicao = {}) const {
+        TDataset* consulta = FConsultas.value(nome);
+        if (!consulta)
+            return {};
+        consulta->RemoveCondicao();
+        if (!condicao.isEmpty())
+            consulta->SetCondicao(condicao);
+        return consulta->TextoSql();
+    }
+
+private:
+    importador::TDM1 Importador;
+    exportador::TDM1 Exportador{QStringLiteral("tst_backoffice.exportador")};
+    TConexao ConexaoCadastro{QStringLiteral("tst_backoffice.cadastro")};
+    TCadastroClienteOffline Cadastro{ConexaoCadastro};
+    QHash<QString, TDataset*> FConsultas;
+};
 
 } // namespace
 
@@ -357,6 +219,7 @@ private:
     // One connection per database for the whole run: logging in costs more than most checks.
     std::unique_ptr<TSessao> FEsquema;
     std::unique_ptr<TSessao> FDemo;
+    std::unique_ptr<TModulos> FModulos;
 };
 
 void TstBackoffice::initTestCase() {
@@ -370,6 +233,7 @@ void TstBackoffice::initTestCase() {
     FEsquema = std::make_unique<TSessao>(BancoEsquema);
     QVERIFY2(FEsquema->Erro.isEmpty(), qPrintable(FEsquema->Erro));
     FDemo = std::make_unique<TSessao>(BancoDemo);
+    FModulos = std::make_unique<TModulos>();
     QVERIFY2(FDemo->Erro.isEmpty(), qPrintable(FDemo->Erro));
 }
 
@@ -729,7 +593,8 @@ void TstBackoffice::consultaDeAlteracoesSegueOLog() {
                        "delete from cliente where codcliente = 4"));
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
 
-    QSqlQuery q = s.Executa(QString::fromLatin1(SqlCliente), {{QStringLiteral("versao"), versao}});
+    QSqlQuery q = s.Executa(FModulos->Texto(QStringLiteral("exportador.QCliente")),
+                            {{QStringLiteral("versao"), versao}});
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
     QStringList excluidos;
     QStringList alterados;
@@ -755,12 +620,12 @@ void TstBackoffice::consultaDeAlteracoesSegueOLog() {
              (QStringList{QStringLiteral("1 Um B Anápolis"), QStringLiteral("30 Três Anápolis")}));
 
     // The local version moved to the last change, and nothing lies above it.
-    QSqlQuery v = s.Executa(QString::fromLatin1(SqlVersao));
+    QSqlQuery v = s.Executa(FModulos->Texto(QStringLiteral("exportador.QVersao")));
     QVERIFY(v.next());
     const int local = v.value(QStringLiteral("versao_cliente")).toInt();
     QCOMPARE(local, s.UltimaAlteracao(QStringLiteral("offline_cliente")));
-    QSqlQuery nada =
-        s.Executa(QString::fromLatin1(SqlCliente), {{QStringLiteral("versao"), local}});
+    QSqlQuery nada = s.Executa(FModulos->Texto(QStringLiteral("exportador.QCliente")),
+                               {{QStringLiteral("versao"), local}});
     QCOMPARE(ContaLinhas(nada), 0);
 }
 
@@ -832,65 +697,39 @@ void TstBackoffice::consultasDosProgramas_data() {
     QTest::addColumn<QVariantMap>("parametros");
     QTest::addColumn<int>("linhas");
 
-    auto linha = [](const char* nome, const char* sql, int linhas,
-                    const QVariantMap& parametros = {}) {
-        QTest::newRow(nome) << QString::fromUtf8(sql) << parametros << linhas;
+    auto linha = [this](const char* consulta, int linhas, const QVariantMap& parametros = {},
+                        const char* condicao = "") {
+        const QString sql =
+            FModulos->Texto(QString::fromLatin1(consulta), QString::fromLatin1(condicao));
+        QTest::newRow((QByteArray(consulta) + ' ' + condicao).constData())
+            << sql << parametros << linhas;
     };
-    const char* const emitente = "select codemitente, razaosocial, telefone, cnpjcpf, email, "
-                                 "nomefantasia, responsavel, logradouro, numero, bairro from "
-                                 "emitente";
     // Importer
-    linha("importador TabEmitente", emitente, 1);
-    linha("importador QConfiguracao",
-          "select c.IMPORTARPEDIDOAUTOMATICOIMPORTADOR, c.utilizamultiplopgtopedido, "
-          "c.GravarPedidoFechadoImportadoOrdixMobile from configuracao c, configuracao2 c2",
-          1);
-    linha("TabPedido", "select * from pedidovenda where codpedidovenda = 0", 0);
-    linha("TabProdutoPedido", "select * from produtopedidovenda where codpedidovenda= 0", 0);
-    linha("TabPgtoPedido", "select * from pgtopedidovenda where codpedidovenda = 0", 0);
-    linha("TabParcelas", "select * from pgtopedidoimportacao where codpedidoimportacao =0", 0);
-    linha("TabCliente pelo código", "Select * from cliente where codcliente = '5'", 1);
-    linha("TabCliente pelo documento", "Select * from cliente where cnpjcpf = '96421507867'", 1);
-    linha("QAtualizaSequencia",
-          "select setval('produtopedidovenda_codprodutopedidovenda_seq' ,(select "
-          "max(codprodutopedidovenda) from produtopedidovenda));",
-          1);
+    linha("importador.TabEmitente", 1);
+    linha("importador.QConfiguracao", 1);
+    linha("importador.TabPedido", 0);
+    linha("importador.TabProdutoPedido", 0);
+    linha("importador.TabPgtoPedido", 0);
+    linha("importador.TabParcelas", 0);
+    linha("importador.TabCliente", 1, {{QStringLiteral("codcliente"), 5}},
+          "codcliente = :codcliente");
+    linha("importador.TabCliente", 1, {{QStringLiteral("cnpjcpf"), QStringLiteral("96421507867")}},
+          "cnpjcpf = :cnpjcpf");
+    linha("importador.QPedidoImportado", 0, {{QStringLiteral("idnuvens"), QStringLiteral("{0}")}});
+    linha("importador.QClientesExistentes", 2,
+          {{QStringLiteral("codigos"), QStringLiteral("{1,5,9999}")}});
+    // The demo's keys came from the sequence: nothing to move.
+    linha("importador.QAtualizaSequencia", 0);
     // Exporter
-    linha("exportador TabEmitente", emitente, 1);
-    linha("QVersao", SqlVersao, 1);
-    linha("exportador QConfiguracao",
-          "select c.utilizarmultiplosprecospedidovenda, c.alteracaoprecobalcao, "
-          "c.utilizarvendedortabelapreco, c.exibirestoquedispositivo, c.clienteporvendedor, "
-          "c.exportaprodutonegativo, c.alterarprecoprodutodispositivo, "
-          "c.ultilizardadoscontratuaiscadastrocliente, "
-          "c.camposfacultativoscadastroclienteordixmobile, c.utilizaracrescimoindividual, "
-          "c.utilizarvalormaxdescontoporvendedorapppedido, c.atualizarcadastroclientevarelo, "
-          "c.usarmetodoimagempasta, c2.exportarimagemprodutoordix, "
-          "c.ultilizarestoquenegativodispositovos, c2.casasdecimaisquantidadeapp, "
-          "c2.ordixpesquisaprodutocodalternativo from configuracao c, configuracao2 c2",
-          1);
+    linha("exportador.TabEmitente", 1);
+    linha("exportador.QVersao", 1);
+    linha("exportador.QConfiguracao", 1);
     // Offline client form and city picker
-    linha("cadastro TabCliente",
-          "select codcliente, codcidade, razaosocialnome, nomefantasia, contato, cep, "
-          "logradouro, numero, complemento, bairro, telefone, celular, inscricaoestadualrg, "
-          "email, observacao, datacadastro, cnpjcpf, inativo, nascimento, pontoreferencia, "
-          "codigoficha, orgaoemissor, ufexpeditor FROM cliente c where c.codcliente "
-          "=:codcliente",
-          1, {{QStringLiteral("codcliente"), 4}});
-    linha("QListaCidade",
-          "select codcidade, cast(nomecidade || ' - ' || uf as varchar(50)) as nomecidade, uf, "
-          "codigomunicipio, exterior from cidade order by nomecidade,uf",
-          6);
-    linha("cadastro QConfiguracao",
-          "select pdvdatanascimentoclienteobrigatoria, pdvtelefoneclienteobrigatorio, "
-          "pdvexibecodfichacliente from configuracao c, configuracao2 as c2",
-          1);
-    linha("QProximoCodFicha", "SELECT coalesce(MAX(CODIGOFICHA),0)+1 as codigoficha FROM CLIENTE",
-          1);
-    linha("QVerificaCnpj",
-          "select codcliente from cliente c where c.codcliente <> :codcliente and (c.cnpjcpf "
-          "=:cnpjformatado or c.cnpjcpf =:cnpjsemformatar)",
-          1,
+    linha("cadastro.TabCliente", 1, {{QStringLiteral("codcliente"), 4}});
+    linha("cadastro.QListaCidade", 6);
+    linha("cadastro.QConfiguracao", 1);
+    linha("cadastro.QProximoCodFicha", 1);
+    linha("cadastro.QVerificaCnpj", 1,
           {{QStringLiteral("codcliente"), 0},
            {QStringLiteral("cnpjformatado"), QStringLiteral("18.362.057/0001-04")},
            {QStringLiteral("cnpjsemformatar"), QStringLiteral("18362057000104")}});
@@ -901,6 +740,7 @@ void TstBackoffice::consultasDosProgramas() {
     QFETCH(QString, sql);
     QFETCH(QVariantMap, parametros);
     QFETCH(int, linhas);
+    QVERIFY2(!sql.isEmpty(), "consulta desconhecida");
     TSessao& s = *FDemo;
     QSqlQuery q = s.Executa(sql, parametros);
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
@@ -913,29 +753,27 @@ void TstBackoffice::consultasDeAlteracoes_data() {
     QTest::addColumn<QString>("chave");
     QTest::addColumn<int>("linhas");
 
-    auto linha = [](const char* nome, const char* sql, const char* versao, const char* chave,
-                    int linhas) {
-        QTest::newRow(nome) << QString::fromLatin1(sql) << QString::fromLatin1(versao)
-                            << QString::fromLatin1(chave) << linhas;
+    auto linha = [this](const char* consulta, const char* versao, const char* chave, int linhas) {
+        QTest::newRow(consulta) << FModulos->Texto(QStringLiteral("exportador.") +
+                                                   QString::fromLatin1(consulta))
+                                << QString::fromLatin1(versao) << QString::fromLatin1(chave)
+                                << linhas;
     };
-    linha("QFormaPagamento", SqlFormaPagamento, "versao_formapagamento", "codformapagamento", 6);
-    linha("QCliente", SqlCliente, "versao_cliente", "codcliente", 7);
-    linha("QGrupo", SqlGrupo, "versao_grupo", "codgrupo", 5);
-    linha("QMarca", SqlMarca, "versao_marca", "codmarca", 5);
-    linha("QCodigoBarra", SqlCodigoBarra, "versao_codigobarra", "codcodigobarra", 11);
-    linha("QProduto", SqlProduto, "versao_produto", "codproduto", 10);
+    linha("QFormaPagamento", "versao_formapagamento", "codformapagamento", 6);
+    linha("QCliente", "versao_cliente", "codcliente", 7);
+    linha("QGrupo", "versao_grupo", "codgrupo", 5);
+    linha("QMarca", "versao_marca", "codmarca", 5);
+    linha("QCodigoBarra", "versao_codigobarra", "codcodigobarra", 11);
+    linha("QProduto", "versao_produto", "codproduto", 10);
     // Nine active products in two tables, four in the third.
-    linha("QTabelaPreco", SqlTabelaPreco, "versao_tabelapreco", "codtabpreco", 22);
-    linha("QTabelaPrecoVendedor", SqlTabelaPrecoVendedor, "versao_tabelaprecovendedor",
-          "codtabelaprecovendedor", 5);
-    linha("QFuncionario", SqlFuncionario, "versao_funcionario", "codfuncionario", 4);
-    linha("QVendedor", SqlVendedor, "versao_vendedor", "codvendedor", 3);
+    linha("QTabelaPreco", "versao_tabelapreco", "codtabpreco", 22);
+    linha("QTabelaPrecoVendedor", "versao_tabelaprecovendedor", "codtabelaprecovendedor", 5);
+    linha("QFuncionario", "versao_funcionario", "codfuncionario", 4);
+    linha("QVendedor", "versao_vendedor", "codvendedor", 3);
     // Only CST 201 links.
-    linha("QVinculoProdutoCfop", SqlVinculoProdutoCfop, "versao_vinculoprodutocfop",
-          "codvinculoprodutocfop", 4);
+    linha("QVinculoProdutoCfop", "versao_vinculoprodutocfop", "codvinculoprodutocfop", 4);
     // The zeroed line of order 2 stays out.
-    linha("QHistoricoPedido", SqlHistoricoPedido, "versao_historicopedido", "codprodutopedidovenda",
-          6);
+    linha("QHistoricoPedido", "versao_historicopedido", "codprodutopedidovenda", 6);
 }
 
 // The exporter's change-log queries with the version bound: the whole table for -1 and for 0
@@ -946,7 +784,7 @@ void TstBackoffice::consultasDeAlteracoes() {
     QFETCH(QString, chave);
     QFETCH(int, linhas);
     TSessao& s = *FDemo;
-    QSqlQuery versoes = s.Executa(QString::fromLatin1(SqlVersao));
+    QSqlQuery versoes = s.Executa(FModulos->Texto(QStringLiteral("exportador.QVersao")));
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
     QVERIFY(versoes.next());
     const int local = versoes.value(colunaVersao).toInt();
@@ -1056,13 +894,13 @@ void TstBackoffice::demoTemDocumentosValidos() {
     int cnpjs = 0;
     while (q.next()) {
         const QString documento = q.value(0).toString();
-        QVERIFY2(DocumentoValido(documento), qPrintable(documento));
+        QVERIFY2(ValidaCnpjCpf(documento), qPrintable(documento));
         (documento.count(QRegularExpression(QStringLiteral("\\d"))) == 11 ? cpfs : cnpjs)++;
     }
     QVERIFY(cpfs >= 2);
     QVERIFY(cnpjs >= 2);
-    QVERIFY(!DocumentoValido(QStringLiteral("34.719.526/0001-49")));
-    QVERIFY(!DocumentoValido(QStringLiteral("528.173.946-28")));
+    QVERIFY(!ValidaCnpjCpf(QStringLiteral("34.719.526/0001-49")));
+    QVERIFY(!ValidaCnpjCpf(QStringLiteral("528.173.946-28")));
 }
 
 QTEST_MAIN(TstBackoffice)
