@@ -19,8 +19,9 @@
 
 namespace exportador {
 
-// One exported table: what differs between the procedures that share Exporta.
-struct TMembroExportacao {
+// An exported table: its query, its version, its list and call, and what differs between the
+// procedures that share Exporta.
+struct TTabelaExportada {
     const char* Nome;    // the procedure, also the function of its log entries
     const char* Legenda; // the progress caption; null: no progress
     TDataset TDM1::*Consulta;
@@ -42,45 +43,47 @@ TRetornoPtr chama(const TClienteHttp& http, const QString& token, const TJsonDTO
     return F(http, token, static_cast<const L&>(lista), 1);
 }
 
-#define VARELO_MEMBRO(nome, legenda, consulta, coluna, campo, lista, api)                          \
-    TMembroExportacao {                                                                            \
+#define VARELO_TABELA_EXPORTADA(nome, legenda, consulta, coluna, campo, lista, api)                \
+    TTabelaExportada {                                                                             \
         nome, legenda, &TDM1::consulta, coluna, campo, &cria<lista>, &chama<lista, &api>, false,   \
             nullptr                                                                                \
     }
 
-const TMembroExportacao Cliente =
-    VARELO_MEMBRO("ExportaCliente", "Clientes", QCliente, "versao_cliente", &TVersao::Cliente,
-                  TListaCliente, ApiAtualizaCliente);
-const TMembroExportacao Grupo = VARELO_MEMBRO("ExportaGrupo", "Grupo", QGrupo, "versao_grupo",
-                                              &TVersao::Grupo, TListaGrupo, ApiAtualizaGrupo);
-const TMembroExportacao Marca = VARELO_MEMBRO("ExportaMarca", "Marca", QMarca, "versao_marca",
-                                              &TVersao::Marca, TListaMarca, ApiAtualizaMarca);
-const TMembroExportacao CodigoBarra =
-    VARELO_MEMBRO("ExportaCodigoBarra", "Código de Barras", QCodigoBarra, "versao_codigobarra",
-                  &TVersao::CodBarra, TListaCodigoBarra, ApiAtualizaCodigoBarra);
-const TMembroExportacao TabelaPreco =
-    VARELO_MEMBRO("ExportaTabelaPreco", "Tabela de Preco", QTabelaPreco, "versao_tabelapreco",
-                  &TVersao::TabelaPreco, TListaTabelaPreco, ApiAtualizaTabelaPreco);
-const TMembroExportacao TabelaPrecoVendedor =
-    VARELO_MEMBRO("ExportaTabelaPrecoVendedor", "Tabela de Preco por Vendedor",
-                  QTabelaPrecoVendedor, "versao_tabelaprecovendedor", &TVersao::TabelaPrecovendedor,
-                  TListaTabelaPrecoVendedor, ApiAtualizaTabelaPrecoVendedor);
-const TMembroExportacao Funcionario =
-    VARELO_MEMBRO("ExportaFuncionario", "Funcionarios", QFuncionario, "versao_funcionario",
-                  &TVersao::Funcionario, TListaFuncionario, ApiAtualizaFuncionario);
-const TMembroExportacao Vendedor =
-    VARELO_MEMBRO("ExportaVendedor", "Vendedores", QVendedor, "versao_vendedor", &TVersao::Vendedor,
-                  TListaVendedor, ApiAtualizaVendedor);
-const TMembroExportacao VinculoProdutoCfop =
-    VARELO_MEMBRO("ExportaVinculoProdutoCfop", "Vinculo Produto CFOP", QVinculoProdutoCfop,
-                  "versao_vinculoprodutocfop", &TVersao::ProdutosST, TListaVinculoProdutoCfop,
-                  ApiAtualizaVinculoProdutoCfop);
-const TMembroExportacao HistoricoPedido = VARELO_MEMBRO(
+const TTabelaExportada Cliente =
+    VARELO_TABELA_EXPORTADA("ExportaCliente", "Clientes", QCliente, "versao_cliente",
+                            &TVersao::Cliente, TListaCliente, ApiAtualizaCliente);
+const TTabelaExportada Grupo =
+    VARELO_TABELA_EXPORTADA("ExportaGrupo", "Grupo", QGrupo, "versao_grupo", &TVersao::Grupo,
+                            TListaGrupo, ApiAtualizaGrupo);
+const TTabelaExportada Marca =
+    VARELO_TABELA_EXPORTADA("ExportaMarca", "Marca", QMarca, "versao_marca", &TVersao::Marca,
+                            TListaMarca, ApiAtualizaMarca);
+const TTabelaExportada CodigoBarra = VARELO_TABELA_EXPORTADA(
+    "ExportaCodigoBarra", "Código de Barras", QCodigoBarra, "versao_codigobarra",
+    &TVersao::CodBarra, TListaCodigoBarra, ApiAtualizaCodigoBarra);
+const TTabelaExportada TabelaPreco = VARELO_TABELA_EXPORTADA(
+    "ExportaTabelaPreco", "Tabela de Preco", QTabelaPreco, "versao_tabelapreco",
+    &TVersao::TabelaPreco, TListaTabelaPreco, ApiAtualizaTabelaPreco);
+const TTabelaExportada TabelaPrecoVendedor = VARELO_TABELA_EXPORTADA(
+    "ExportaTabelaPrecoVendedor", "Tabela de Preco por Vendedor", QTabelaPrecoVendedor,
+    "versao_tabelaprecovendedor", &TVersao::TabelaPrecovendedor, TListaTabelaPrecoVendedor,
+    ApiAtualizaTabelaPrecoVendedor);
+const TTabelaExportada Funcionario = VARELO_TABELA_EXPORTADA(
+    "ExportaFuncionario", "Funcionarios", QFuncionario, "versao_funcionario", &TVersao::Funcionario,
+    TListaFuncionario, ApiAtualizaFuncionario);
+const TTabelaExportada Vendedor =
+    VARELO_TABELA_EXPORTADA("ExportaVendedor", "Vendedores", QVendedor, "versao_vendedor",
+                            &TVersao::Vendedor, TListaVendedor, ApiAtualizaVendedor);
+const TTabelaExportada VinculoProdutoCfop =
+    VARELO_TABELA_EXPORTADA("ExportaVinculoProdutoCfop", "Vinculo Produto CFOP",
+                            QVinculoProdutoCfop, "versao_vinculoprodutocfop", &TVersao::ProdutosST,
+                            TListaVinculoProdutoCfop, ApiAtualizaVinculoProdutoCfop);
+const TTabelaExportada HistoricoPedido = VARELO_TABELA_EXPORTADA(
     "ExportaHistoricoPedido", "Histórico Pedido", QHistoricoPedido, "versao_historicopedido",
     &TVersao::HistoricoPedido, TListaHistoricoPedido, ApiAtualizaHistoricoPedido);
 
-TMembroExportacao comDiferenca(TMembroExportacao m, bool loteUnico,
-                               void (TExportador::*aoLerLinha)(TObjetoDTO&, const TDataset&)) {
+TTabelaExportada tabelaExportadaCom(TTabelaExportada m, bool loteUnico,
+                                    void (TExportador::*aoLerLinha)(TObjetoDTO&, const TDataset&)) {
     m.LoteUnico = loteUnico;
     m.AoLerLinha = aoLerLinha;
     return m;
@@ -362,36 +365,36 @@ void TExportador::ExportaEmitente() {
 }
 
 void TExportador::ExportaConfiguracao() {
-    static const TMembroExportacao membro{"ExportaConfiguracao",
-                                          nullptr,
-                                          &TDM1::QConfiguracao,
-                                          nullptr,
-                                          nullptr,
-                                          &cria<TListaConfiguracao>,
-                                          &chama<TListaConfiguracao, &ApiAtualizaConfiguracao>,
-                                          true,
-                                          &TExportador::LeConfiguracao};
+    static const TTabelaExportada tabela{"ExportaConfiguracao",
+                                         nullptr,
+                                         &TDM1::QConfiguracao,
+                                         nullptr,
+                                         nullptr,
+                                         &cria<TListaConfiguracao>,
+                                         &chama<TListaConfiguracao, &ApiAtualizaConfiguracao>,
+                                         true,
+                                         &TExportador::LeConfiguracao};
     // Without a row the picture switch reads off.
     FUsarMetodoImagemPasta = false;
     FExportarImagem = false;
-    Exporta(membro);
+    Exporta(tabela);
 }
 
 void TExportador::ExportaFormaPagamento() {
-    static const TMembroExportacao membro =
-        comDiferenca(VARELO_MEMBRO("ExportaFormaPagamento", "Formas de Pagamento", QFormaPagamento,
-                                   "versao_formapagamento", &TVersao::FormaPagamento,
-                                   TListaFormaPagamento, ApiAtualizaFormaPagamento),
-                     true, nullptr);
-    Exporta(membro);
+    static const TTabelaExportada tabela = tabelaExportadaCom(
+        VARELO_TABELA_EXPORTADA("ExportaFormaPagamento", "Formas de Pagamento", QFormaPagamento,
+                                "versao_formapagamento", &TVersao::FormaPagamento,
+                                TListaFormaPagamento, ApiAtualizaFormaPagamento),
+        true, nullptr);
+    Exporta(tabela);
 }
 
 void TExportador::ExportaProduto() {
-    static const TMembroExportacao membro =
-        comDiferenca(VARELO_MEMBRO("ExportaProduto", "Produtos", QProduto, "versao_produto",
-                                   &TVersao::Produto, TListaProduto, ApiAtualizaProduto),
-                     false, &TExportador::AdicionaFoto);
-    Exporta(membro);
+    static const TTabelaExportada tabela = tabelaExportadaCom(
+        VARELO_TABELA_EXPORTADA("ExportaProduto", "Produtos", QProduto, "versao_produto",
+                                &TVersao::Produto, TListaProduto, ApiAtualizaProduto),
+        false, &TExportador::AdicionaFoto);
+    Exporta(tabela);
 }
 
 void TExportador::ExportaCliente() {
@@ -444,17 +447,17 @@ void TExportador::AdicionaFoto(TObjetoDTO& registro, const TDataset& linha) {
     static_cast<TProduto&>(registro).Foto = ImagemParaBase64(caminho);
 }
 
-void TExportador::Exporta(const TMembroExportacao& membro) {
-    const QString nome = QLatin1String(membro.Nome);
+void TExportador::Exporta(const TTabelaExportada& tabela) {
+    const QString nome = QLatin1String(tabela.Nome);
     int local = 0;
-    if (membro.ColunaVersao) {
+    if (tabela.ColunaVersao) {
         if (!Versoes)
             throw EErro(QStringLiteral("Versões não carregadas"));
-        local = VersaoLocal(membro.ColunaVersao);
-        const int servico = Versoes.get()->*membro.CampoVersao;
+        local = VersaoLocal(tabela.ColunaVersao);
+        const int servico = Versoes.get()->*tabela.CampoVersao;
         if (servico >= local) {
             if (servico > local)
-                registraVersaoAtras(membro.Nome, membro.ColunaVersao, local, servico);
+                registraVersaoAtras(tabela.Nome, tabela.ColunaVersao, local, servico);
             return;
         }
     }
@@ -476,42 +479,42 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
         }
     };
     try {
-        TDataset& consulta = FDM.*membro.Consulta;
+        TDataset& consulta = FDM.*tabela.Consulta;
         int total = 0;
         {
             const TMedida m(tempos ? &tempos->Consulta : nullptr);
-            if (membro.ColunaVersao) {
-                AbreAlteracoes(consulta, Versoes.get()->*membro.CampoVersao);
+            if (tabela.ColunaVersao) {
+                AbreAlteracoes(consulta, Versoes.get()->*tabela.CampoVersao);
                 total = TotalAlteracoes(consulta);
             } else {
                 consulta.Close();
                 consulta.Open();
             }
         }
-        if (membro.Legenda)
-            IniciaProgresso(QString::fromUtf8(membro.Legenda), total);
+        if (tabela.Legenda)
+            IniciaProgresso(QString::fromUtf8(tabela.Legenda), total);
 
-        std::unique_ptr<TJsonDTO> modelo = membro.CriaLista();
+        std::unique_ptr<TJsonDTO> modelo = tabela.CriaLista();
         const TCampo* itens = modelo->Descritor().Campo(u"Items");
         const TDescritor& descritor = itens->Filho();
         const auto mapa = colunasDoRegistro(consulta.Registro(), descritor);
         const TCampo* emitente = campoPorChave(descritor, "cnpjcpf_emitente");
-        const TCampo* versao = membro.ColunaVersao ? campoPorChave(descritor, "versao") : nullptr;
+        const TCampo* versao = tabela.ColunaVersao ? campoPorChave(descritor, "versao") : nullptr;
         const QString token = Token();
 
         std::vector<std::unique_ptr<TObjetoDTO>> lote;
         // Hands the batch to the sending thread once the one before it was accepted, and goes
         // back to reading while the service answers.
         auto envia = [&] {
-            std::shared_ptr<TJsonDTO> lista = membro.CriaLista();
+            std::shared_ptr<TJsonDTO> lista = tabela.CriaLista();
             itens->LeLista(*lista).Substitui(std::move(lote));
             lote.clear();
             colhe();
             resposta = std::make_shared<TRetornoPtr>();
-            FEnvio->Inicia([this, &membro, lista, resposta, token, tempos] {
+            FEnvio->Inicia([this, &tabela, lista, resposta, token, tempos] {
                 const qint64 inicio = tempos ? relogio() : 0;
                 const qint64 cpu = tempos ? relogioDaThread() : 0;
-                *resposta = membro.Chamada(FHttp, token, *lista);
+                *resposta = tabela.Chamada(FHttp, token, *lista);
                 if (tempos) {
                     const qint64 proprio = relogioDaThread() - cpu;
                     tempos->Envio += proprio;
@@ -532,24 +535,24 @@ void TExportador::Exporta(const TMembroExportacao& membro) {
                     campo->Grava(*registro, consulta.Valor(coluna));
                 if (versao)
                     versao->Grava(*registro, local);
-                if (membro.AoLerLinha)
-                    (this->*membro.AoLerLinha)(*registro, consulta);
+                if (tabela.AoLerLinha)
+                    (this->*tabela.AoLerLinha)(*registro, consulta);
                 lote.push_back(std::move(registro));
             }
-            if (!membro.LoteUnico &&
+            if (!tabela.LoteUnico &&
                 (static_cast<int>(lote.size()) >= TamanhoLote || linha == total))
                 envia();
-            if (membro.Legenda)
+            if (tabela.Legenda)
                 AvancaProgresso();
             const TMedida m(tempos ? &tempos->Leitura : nullptr);
             consulta.Next();
         }
         // The count and the rows come from one execution; a single list goes even when empty.
-        if (!lote.empty() || membro.LoteUnico)
+        if (!lote.empty() || tabela.LoteUnico)
             envia();
         colhe();
-        if (membro.ColunaVersao)
-            Versoes.get()->*membro.CampoVersao = local;
+        if (tabela.ColunaVersao)
+            Versoes.get()->*tabela.CampoVersao = local;
     } catch (const std::exception& e) {
         QString mensagem = MensagemDe(e);
         // A batch still out left before the failure: its refusal, had there been one, came

@@ -15,7 +15,7 @@ namespace exportador {
 class IVisaoExportador;
 class TDM1;
 class TEnvioEmSegundoPlano;
-struct TMembroExportacao;
+struct TTabelaExportada;
 
 // Where the time of the batched tables goes, in nanoseconds summed over the tables; the
 // benchmark hands one to TExportador::Tempos. The window thread reads and fills the next batch
@@ -89,7 +89,7 @@ public:
     TTemposExportacao* Tempos = nullptr;
 
 private:
-    void Exporta(const TMembroExportacao& membro);
+    void Exporta(const TTabelaExportada& tabela);
     void LeConfiguracao(TObjetoDTO& registro, const TDataset& linha);
     void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
     QString Token() const;
