@@ -2,8 +2,8 @@
 
 #include "ArquivoIni.h"
 #include "Conexao.h"
-#include "Erro.h"
 #include "dbDMConexao.h"
+#include "Erro.h"
 #include "uFuncoesUteis.h"
 
 const QString MensagemFalhaConexao =

@@ -2,9 +2,9 @@
 
 #include "uFuncoesUteis.h"
 
-#include <QCoreApplication>
 #include <exception>
 #include <memory>
+#include <QCoreApplication>
 
 // Creates a program's data module once. A failure is logged and shown ("CriaDM") and leaves
 // the module absent, so the connection step that follows fails on its own path. The module is

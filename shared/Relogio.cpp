@@ -12,4 +12,6 @@ QDateTime Agora() {
     return relogio ? relogio() : QDateTime::currentDateTime();
 }
 
-void DefineRelogio(std::function<QDateTime()> relogio) { relogioAtual() = std::move(relogio); }
+void DefineRelogio(std::function<QDateTime()> relogio) {
+    relogioAtual() = std::move(relogio);
+}

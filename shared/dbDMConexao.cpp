@@ -87,9 +87,13 @@ TDMConexao::TDMConexao()
     DBPostgres.User = QStringLiteral("postgres");
 }
 
-TDMConexao* DMConexao() { return modulo.get(); }
+TDMConexao* DMConexao() {
+    return modulo.get();
+}
 
-void LiberaDMConexao() { modulo.reset(); }
+void LiberaDMConexao() {
+    modulo.reset();
+}
 
 void AtivarDB(const TConexao& principal, int codigoFuncionario) {
     try {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "IVisaoImportador.h"
 #include "InstanciaUnica.h"
+#include "IVisaoImportador.h"
 
+#include <functional>
+#include <memory>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 namespace importador {
 

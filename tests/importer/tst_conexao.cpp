@@ -3,10 +3,10 @@
 #include "Caminhos.h"
 #include "ConexaoBanco.h"
 #include "ConexaoImportador.h"
-#include "ModoImportacao.h"
 #include "LogTeste.h"
-#include "VisaoGravadora.h"
+#include "ModoImportacao.h"
 #include "uFuncoesUteis.h"
+#include "VisaoGravadora.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>
