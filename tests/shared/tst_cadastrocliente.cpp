@@ -5,6 +5,7 @@
 
 #include "ApresentadorGravador.h"
 #include "BancoTeste.h"
+#include "CadastroTeste.h"
 #include "Conexao.h"
 #include "DBComboBoxC.h"
 #include "DBDateEditC.h"
@@ -117,16 +118,7 @@ void TstCadastroCliente::cleanupTestCase() {
 }
 
 void TstCadastroCliente::init() {
-    QCOMPARE(
-        ExecutaSqlTeste(
-            Banco, QStringLiteral("delete from cliente;"
-                                  "insert into cliente (codcliente, razaosocialnome, cnpjcpf,"
-                                  " logradouro, numero, bairro, codcidade, cep) values"
-                                  " (900, 'Existente CPF', '529.982.247-25', 'Rua B', '5',"
-                                  "  'Vila', (select min(codcidade) from cidade), '11000-000'),"
-                                  " (901, 'Existente CNPJ', '11222333000181', null, null,"
-                                  "  null, null, null)")),
-        QString());
+    QCOMPARE(cadastroteste::PoeClientesIniciais(Banco), QString());
     configura(false, false, false);
     FApresentador = std::make_unique<TApresentadorGravador>();
 }
@@ -136,15 +128,7 @@ void TstCadastroCliente::cleanup() {
 }
 
 void TstCadastroCliente::configura(bool nascimento, bool telefone, bool ficha) {
-    QCOMPARE(
-        ExecutaSqlTeste(Banco, QStringLiteral("update configuracao set"
-                                              " pdvdatanascimentoclienteobrigatoria = %1,"
-                                              " pdvtelefoneclienteobrigatorio = %2;"
-                                              "update configuracao2 set"
-                                              " pdvexibecodfichacliente = %3")
-                                   .arg(nascimento ? "true" : "false", telefone ? "true" : "false",
-                                        ficha ? "true" : "false")),
-        QString());
+    QCOMPARE(cadastroteste::Configura(Banco, nascimento, telefone, ficha), QString());
 }
 
 QVariant TstCadastroCliente::consulta(const QString& sql) {

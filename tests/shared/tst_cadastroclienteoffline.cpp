@@ -5,6 +5,7 @@
 #include "ApresentadorGravador.h"
 #include "BancoTeste.h"
 #include "CadastroClienteOffline.h"
+#include "CadastroTeste.h"
 #include "Conexao.h"
 #include "Documentos.h"
 #include "Erro.h"
@@ -28,15 +29,7 @@ class TstCadastroClienteOffline : public QObject {
     std::unique_ptr<TApresentadorGravador> FApresentador;
 
     void configura(bool nascimento, bool telefone, bool ficha) {
-        QCOMPARE(
-            ExecutaSqlTeste(Banco, QStringLiteral("update configuracao set"
-                                                  " pdvdatanascimentoclienteobrigatoria = %1,"
-                                                  " pdvtelefoneclienteobrigatorio = %2;"
-                                                  "update configuracao2 set"
-                                                  " pdvexibecodfichacliente = %3")
-                                       .arg(nascimento ? "true" : "false",
-                                            telefone ? "true" : "false", ficha ? "true" : "false")),
-            QString());
+        QCOMPARE(cadastroteste::Configura(Banco, nascimento, telefone, ficha), QString());
     }
 
     int contaClientes() {
@@ -94,29 +87,15 @@ private Q_SLOTS:
                                                   "alter table cliente add constraint tst_recusa"
                                                   " check (razaosocialnome <> 'RECUSADO')")),
             QString());
-        const TServidorTeste s = TServidorTeste::DoAmbiente();
         FConexao = std::make_unique<TConexao>(Banco);
-        FConexao->Server = s.Host;
-        FConexao->Port = s.Porta;
-        FConexao->User = s.Usuario;
-        FConexao->Password = s.Senha;
-        FConexao->Database = Banco;
+        ApontaParaTeste(*FConexao, Banco);
         FConexao->Connect();
     }
 
     void cleanupTestCase() { FConexao.reset(); }
 
     void init() {
-        QCOMPARE(
-            ExecutaSqlTeste(
-                Banco, QStringLiteral("delete from cliente;"
-                                      "insert into cliente (codcliente, razaosocialnome, cnpjcpf,"
-                                      " logradouro, numero, bairro, codcidade, cep) values"
-                                      " (900, 'Existente CPF', '529.982.247-25', 'Rua B', '5',"
-                                      "  'Vila', (select min(codcidade) from cidade), '11000-000'),"
-                                      " (901, 'Existente CNPJ', '11222333000181', null, null,"
-                                      "  null, null, null)")),
-            QString());
+        QCOMPARE(cadastroteste::PoeClientesIniciais(Banco), QString());
         configura(true, true, false);
         FApresentador = std::make_unique<TApresentadorGravador>();
     }
