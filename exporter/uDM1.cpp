@@ -54,17 +54,6 @@ QString textoVersao() {
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "));
 }
 
-const char* const TextoConfiguracao =
-    "select c.utilizarmultiplosprecospedidovenda, c.alteracaoprecobalcao, "
-    "c.utilizarvendedortabelapreco, c.exibirestoquedispositivo, c.clienteporvendedor, "
-    "c.exportaprodutonegativo, c.alterarprecoprodutodispositivo, "
-    "c.ultilizardadoscontratuaiscadastrocliente, "
-    "c.camposfacultativoscadastroclienteordixmobile, c.utilizaracrescimoindividual, "
-    "c.utilizarvalormaxdescontoporvendedorapppedido, c.atualizarcadastroclientevarelo, "
-    "c.usarmetodoimagempasta, c2.exportarimagemprodutoordix, "
-    "c.ultilizarestoquenegativodispositovos, c2.casasdecimaisquantidadeapp, "
-    "c2.ordixpesquisaprodutocodalternativo from configuracao c, configuracao2 c2";
-
 // One change-log query: a master table (alias, key) with its change log, fully joined so that
 // deletions (no master row) and, for a version below 0, rows never changed both come back.
 struct TConsultaAlteracoes {
@@ -74,7 +63,7 @@ struct TConsultaAlteracoes {
     const char* Juncoes;     // before the change log's join
     const char* Condicoes;   // ANDed after the two common ones
     const char* Colunas;     // master columns, as selected
-    const char* Agrupamento; // the same columns without expressions
+    const char* Agrupamento; // the same columns without expressions; null: Colunas
 };
 
 QString textoAlteracoes(const TConsultaAlteracoes& c) {
@@ -93,7 +82,7 @@ QString textoAlteracoes(const TConsultaAlteracoes& c) {
     if (*c.Condicoes)
         sql += QLatin1Char(' ') + QLatin1String(c.Condicoes);
     sql += QStringLiteral(" group by o.deletado, o.codigo, %1, %2 order by o.deletado desc")
-               .arg(chave, QLatin1String(c.Agrupamento));
+               .arg(chave, QLatin1String(c.Agrupamento ? c.Agrupamento : c.Colunas));
     return sql;
 }
 
@@ -103,66 +92,56 @@ const TConsultaAlteracoes FormaPagamento{
     "offline_formapagamento",
     "",
     "",
-    "fp.descricao, fp.tipotratamento, fp.intervalo, fp.parcelas",
     "fp.descricao, fp.tipotratamento, fp.intervalo, fp.parcelas"};
 
-#define VARELO_COLUNAS_CLIENTE                                                                     \
-    "c.codvendedor, c.codcidade, c.razaosocialnome, c.nomefantasia, c.contato, ci.nomecidade, "    \
-    "ci.uf, c.cep, c.logradouro, c.numero, c.complemento, c.bairro, c.telefone, c.fax, "           \
-    "c.celular, c.inscricaoestadualrg, c.inscricaomunicipal, c.email, c.cnpjcpf, c.tipopreco, "    \
-    "c.exibirnodispositivo, c.inativo, c.acrescimoindividual, c.pedidocomst"
-const TConsultaAlteracoes Cliente{"cliente c",
-                                  "c.codcliente",
-                                  "offline_cliente",
-                                  "left join cidade ci on ci.codcidade = c.codcidade",
-                                  "",
-                                  VARELO_COLUNAS_CLIENTE,
-                                  VARELO_COLUNAS_CLIENTE};
+const TConsultaAlteracoes Cliente{
+    "cliente c",
+    "c.codcliente",
+    "offline_cliente",
+    "left join cidade ci on ci.codcidade = c.codcidade",
+    "",
+    "c.codvendedor, c.codcidade, c.razaosocialnome, c.nomefantasia, c.contato, ci.nomecidade, "
+    "ci.uf, c.cep, c.logradouro, c.numero, c.complemento, c.bairro, c.telefone, c.fax, "
+    "c.celular, c.inscricaoestadualrg, c.inscricaomunicipal, c.email, c.cnpjcpf, c.tipopreco, "
+    "c.exibirnodispositivo, c.inativo, c.acrescimoindividual, c.pedidocomst"};
 
-const TConsultaAlteracoes Grupo{"grupo g",
-                                "g.codgrupo",
-                                "offline_grupo",
-                                "",
-                                "",
-                                "g.codsetor, g.nomegrupo",
-                                "g.codsetor, g.nomegrupo"};
+const TConsultaAlteracoes Grupo{"grupo g", "g.codgrupo", "offline_grupo",
+                                "",        "",           "g.codsetor, g.nomegrupo"};
 
-const TConsultaAlteracoes Marca{"marca m", "m.codmarca",       "offline_marca",   "",
-                                "",        "m.marcadescricao", "m.marcadescricao"};
+const TConsultaAlteracoes Marca{"marca m", "m.codmarca", "offline_marca",
+                                "",        "",           "m.marcadescricao"};
 
 const TConsultaAlteracoes CodigoBarra{"codigobarra cb",
                                       "cb.codcodigobarra",
                                       "offline_codigobarra",
                                       "",
                                       "",
-                                      "cb.codproduto, cb.codigobarra",
                                       "cb.codproduto, cb.codigobarra"};
 
-#define VARELO_COLUNAS_PRODUTO                                                                     \
-    "p.quantidade, p.descricao, p.aplicacao, p.preco, p.precorevenda, p.precorevista, p.mva, "     \
-    "p.ncm, p.unidademedida, p.codgrupo, p.codalternativoa, p.promocao, p.codmarca, "              \
-    "p.pesoparacalculo, p.tipo, p.imagem, p.exibirtablet, p.inativo"
-const TConsultaAlteracoes Produto{"produto p", "p.codproduto",         "offline_produto",     "",
-                                  "",          VARELO_COLUNAS_PRODUTO, VARELO_COLUNAS_PRODUTO};
+const TConsultaAlteracoes Produto{
+    "produto p",
+    "p.codproduto",
+    "offline_produto",
+    "",
+    "",
+    "p.quantidade, p.descricao, p.aplicacao, p.preco, p.precorevenda, p.precorevista, p.mva, "
+    "p.ncm, p.unidademedida, p.codgrupo, p.codalternativoa, p.promocao, p.codmarca, "
+    "p.pesoparacalculo, p.tipo, p.imagem, p.exibirtablet, p.inativo"};
 
-#define VARELO_COLUNAS_TABELAPRECO                                                                 \
-    "tp.codtabelapreco, tp.descricao, tp.regiao, tpp.codproduto, tpp.preco, tpp.precofaccao, "     \
-    "tpp.precominimo"
 const TConsultaAlteracoes TabelaPreco{
     "tabelaprecoproduto tpp",
     "tpp.codtabpreco",
     "offline_tabelaprecoproduto",
     "inner join tabelapreco tp on tpp.codtabelapreco=tp.codtabelapreco",
     "",
-    VARELO_COLUNAS_TABELAPRECO,
-    VARELO_COLUNAS_TABELAPRECO};
+    "tp.codtabelapreco, tp.descricao, tp.regiao, tpp.codproduto, tpp.preco, tpp.precofaccao, "
+    "tpp.precominimo"};
 
 const TConsultaAlteracoes TabelaPrecoVendedor{"tabelaprecovendedor tpv",
                                               "tpv.codtabelaprecovendedor",
                                               "offline_tabelaprecovendedor",
                                               "",
                                               "",
-                                              "tpv.codvendedor, tpv.codtabelapreco",
                                               "tpv.codvendedor, tpv.codtabelapreco"};
 
 const TConsultaAlteracoes Funcionario{"funcionario f",
@@ -170,20 +149,22 @@ const TConsultaAlteracoes Funcionario{"funcionario f",
                                       "offline_funcionario",
                                       "",
                                       "",
-                                      "f.nome, f.usuario, f.senha",
                                       "f.nome, f.usuario, f.senha"};
 
-#define VARELO_COLUNAS_VENDEDOR                                                                    \
-    "v.nome, v.codfuncionario, v.ultilizarmultiplosprecostabelapreco, v.valormaxdesconto"
 const TConsultaAlteracoes Vendedor{
-    "vendedor v", "v.codvendedor",         "offline_vendedor",     "",
-    "",           VARELO_COLUNAS_VENDEDOR, VARELO_COLUNAS_VENDEDOR};
+    "vendedor v",
+    "v.codvendedor",
+    "offline_vendedor",
+    "",
+    "",
+    "v.nome, v.codfuncionario, v.ultilizarmultiplosprecostabelapreco, v.valormaxdesconto"};
 
-#define VARELO_COLUNAS_VINCULO "vp.codproduto, vp.aliquotaicms, vp.mva, vp.ufemissao"
 const TConsultaAlteracoes VinculoProdutoCfop{
-    "vinculoprodutocfop vp",   "vp.codvinculoprodutocfop", "offline_vinculoprodutocfop", "",
-    "and vp.cstcsosn = '201'", VARELO_COLUNAS_VINCULO,     VARELO_COLUNAS_VINCULO};
+    "vinculoprodutocfop vp",      "vp.codvinculoprodutocfop",
+    "offline_vinculoprodutocfop", "",
+    "and vp.cstcsosn = '201'",    "vp.codproduto, vp.aliquotaicms, vp.mva, vp.ufemissao"};
 
+// The only one whose columns hold expressions: it groups by the plain columns.
 const TConsultaAlteracoes HistoricoPedido{
     "pedidovenda pv",
     "ppv.codprodutopedidovenda",
@@ -207,7 +188,18 @@ TDM1::TDM1(const QString& nomeConexao)
                                  "nomefantasia, responsavel, logradouro, numero, bairro from "
                                  "emitente")),
       QVersao(ZConnection1, textoVersao()),
-      QConfiguracao(ZConnection1, QLatin1String(TextoConfiguracao)),
+      QConfiguracao(
+          ZConnection1,
+          QStringLiteral(
+              "select c.utilizarmultiplosprecospedidovenda, c.alteracaoprecobalcao, "
+              "c.utilizarvendedortabelapreco, c.exibirestoquedispositivo, c.clienteporvendedor, "
+              "c.exportaprodutonegativo, c.alterarprecoprodutodispositivo, "
+              "c.ultilizardadoscontratuaiscadastrocliente, "
+              "c.camposfacultativoscadastroclienteordixmobile, c.utilizaracrescimoindividual, "
+              "c.utilizarvalormaxdescontoporvendedorapppedido, c.atualizarcadastroclientevarelo, "
+              "c.usarmetodoimagempasta, c2.exportarimagemprodutoordix, "
+              "c.ultilizarestoquenegativodispositovos, c2.casasdecimaisquantidadeapp, "
+              "c2.ordixpesquisaprodutocodalternativo from configuracao c, configuracao2 c2")),
       QFormaPagamento(ZConnection1, textoAlteracoes(FormaPagamento)),
       QCliente(ZConnection1, textoAlteracoes(Cliente)),
       QGrupo(ZConnection1, textoAlteracoes(Grupo)), QMarca(ZConnection1, textoAlteracoes(Marca)),
