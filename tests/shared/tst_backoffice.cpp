@@ -164,10 +164,14 @@ public:
         TDataset* consulta = FConsultas.value(nome);
         if (!consulta)
             return {};
+        if (condicao.isEmpty())
+            return consulta->TextoSql();
+        // The statement's own condition goes for good, as in the programs, which replace it
+        // before every look-up.
+        consulta->SetCondicao(condicao);
+        const QString texto = consulta->TextoSql();
         consulta->RemoveCondicao();
-        if (!condicao.isEmpty())
-            consulta->SetCondicao(condicao);
-        return consulta->TextoSql();
+        return texto;
     }
 
 private:
