@@ -39,6 +39,23 @@ class TstConsultas : public QObject {
         return n == r.size() ? r : QList<TLinha>{};
     }
 
+    // The change-log queries in the order of todasAbrem_data's rows.
+    TDataset& consultaDeAlteracoes(int indice) {
+        TDataset* consultas[] = {&FDM->QFormaPagamento,
+                                 &FDM->QCliente,
+                                 &FDM->QGrupo,
+                                 &FDM->QMarca,
+                                 &FDM->QCodigoBarra,
+                                 &FDM->QProduto,
+                                 &FDM->QTabelaPreco,
+                                 &FDM->QTabelaPrecoVendedor,
+                                 &FDM->QFuncionario,
+                                 &FDM->QVendedor,
+                                 &FDM->QVinculoProdutoCfop,
+                                 &FDM->QHistoricoPedido};
+        return *consultas[indice];
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(CriaBancoTeste(FBanco), QString());
@@ -267,19 +284,7 @@ private Q_SLOTS:
     void todasAbrem() {
         QFETCH(int, indice);
         QFETCH(QString, chave);
-        TDataset* consultas[] = {&FDM->QFormaPagamento,
-                                 &FDM->QCliente,
-                                 &FDM->QGrupo,
-                                 &FDM->QMarca,
-                                 &FDM->QCodigoBarra,
-                                 &FDM->QProduto,
-                                 &FDM->QTabelaPreco,
-                                 &FDM->QTabelaPrecoVendedor,
-                                 &FDM->QFuncionario,
-                                 &FDM->QVendedor,
-                                 &FDM->QVinculoProdutoCfop,
-                                 &FDM->QHistoricoPedido};
-        TDataset& q = *consultas[indice];
+        TDataset& q = consultaDeAlteracoes(indice);
         exportador::AbreAlteracoes(q, -1);
         QCOMPARE(q.Registro().fieldName(0), QStringLiteral("deletado"));
         QCOMPARE(q.Registro().fieldName(1), chave);
@@ -298,19 +303,7 @@ private Q_SLOTS:
             " on conflict do nothing;"
             "insert into funcionario (codfuncionario, nome) values (901, 'F901')"
             " on conflict do nothing");
-        TDataset* consultas[] = {&FDM->QFormaPagamento,
-                                 &FDM->QCliente,
-                                 &FDM->QGrupo,
-                                 &FDM->QMarca,
-                                 &FDM->QCodigoBarra,
-                                 &FDM->QProduto,
-                                 &FDM->QTabelaPreco,
-                                 &FDM->QTabelaPrecoVendedor,
-                                 &FDM->QFuncionario,
-                                 &FDM->QVendedor,
-                                 &FDM->QVinculoProdutoCfop,
-                                 &FDM->QHistoricoPedido};
-        TDataset& q = *consultas[indice];
+        TDataset& q = consultaDeAlteracoes(indice);
         for (const int versao : {-1, 0}) {
             exportador::AbreAlteracoes(q, versao);
             const int total = exportador::TotalAlteracoes(q);
