@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BancoTeste.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "tests/common/BancoTeste.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServicoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "Rele.h"
+#include "bench/Rele.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

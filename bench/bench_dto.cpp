@@ -1,9 +1,9 @@
 // The JSON of the service: reading a 500-order list (ten lines each) and writing a 500-client
 // batch, each beside plain RapidJSON parsing and writing the same text in the same run. After
 // the Google Benchmark table, the two ratios beside their targets.
-#include "Alvo.h"
-#include "Dto.Cliente.h"
-#include "Dto.Pedido.h"
+#include "bench/Alvo.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.Pedido.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -14,18 +14,18 @@
 //
 // Needs the VARELO_PG* variables of a PostgreSQL cluster (scripts/pg-dev writes them). Runs on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "Alvo.h"
-#include "BancoTeste.h"
-#include "cFuncoesImagens.h"
-#include "Erro.h"
-#include "IVisaoExportador.h"
-#include "Psql.h"
-#include "Registro.h"
-#include "Rele.h"
-#include "ServicoTeste.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "uFuncoesUteis.h"
+#include "bench/Alvo.h"
+#include "bench/Psql.h"
+#include "bench/Registro.h"
+#include "bench/Rele.h"
+#include "dto/Erro.h"
+#include "exporter/cFuncoesImagens.h"
+#include "exporter/IVisaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "shared/uFuncoesUteis.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cstdio>
 #include <QCoreApplication>

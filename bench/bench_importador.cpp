@@ -8,20 +8,20 @@
 //       its ideal: the requests the service logged x the round trip + the loopback pass.
 //
 // Needs the VARELO_PG* variables of a PostgreSQL cluster (scripts/pg-dev writes them).
-#include "Alvo.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "IVisaoImportador.h"
-#include "PedidosTeste.h"
-#include "Psql.h"
-#include "Registro.h"
-#include "Rele.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "uFuncoesUteis.h"
+#include "bench/Alvo.h"
+#include "bench/Psql.h"
+#include "bench/Registro.h"
+#include "bench/Rele.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/IVisaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/Caminhos.h"
+#include "shared/uFuncoesUteis.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cstdio>
 #include <QCoreApplication>

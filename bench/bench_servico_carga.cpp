@@ -11,9 +11,9 @@
 //
 //   bench_servico_carga [--clientes 16] [--segundos 30] [--lote 500] [--max-requisicoes 20000]
 //                       [--servidor build/bin/servidor-nuvem]
-#include "ClienteHttp.h"
-#include "Dto.Cliente.h"
-#include "Erro.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Erro.h"
+#include "shared/ClienteHttp.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,10 +4,10 @@
 // half-stored, ...) and fails when anything was lost, doubled or half-stored.
 //   soak_falhas [--semente N] [--pedidos N] [--taxa 0.2] [--segundos S] [--exportador]
 // --segundos runs rounds of --pedidos orders (seeds N, N+1, ...) until that time has passed.
-#include "CenarioExportacao.h"
-#include "CenarioImportacao.h"
-#include "ClusterProprio.h"
-#include "ServicoTeste.h"
+#include "tests/falhas/CenarioExportacao.h"
+#include "tests/falhas/CenarioImportacao.h"
+#include "tests/falhas/ClusterProprio.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cstdio>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "Dto.AttRequest.h"
+#include "dto/Dto.AttRequest.h"
 
 const TDescritor& TAttRequest::DescritorClasse() {
     using C = TAttRequest;

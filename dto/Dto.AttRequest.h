@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The body of the importer's request for new orders.
 class TAttRequest : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.Cliente.h"
+#include "dto/Dto.Cliente.h"
 
 const TDescritor& TCliente::DescritorClasse() {
     using C = TCliente;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // A client: nested in an order (read) and in the exporter's batches (written).
 class TCliente : public TJsonDTO {

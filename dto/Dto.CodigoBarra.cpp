@@ -1,4 +1,4 @@
-#include "Dto.CodigoBarra.h"
+#include "dto/Dto.CodigoBarra.h"
 
 const TDescritor& TCodigoBarra::DescritorClasse() {
     using C = TCodigoBarra;

@@ -1,4 +1,4 @@
-#include "Dto.Configuracao.h"
+#include "dto/Dto.Configuracao.h"
 
 const TDescritor& TConfiguracao::DescritorClasse() {
     using C = TConfiguracao;

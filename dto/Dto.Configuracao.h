@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The business's settings for the mobile side.
 class TConfiguracao : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.Emitente.h"
+#include "dto/Dto.Emitente.h"
 
 const TDescritor& TEmitente::DescritorClasse() {
     using C = TEmitente;

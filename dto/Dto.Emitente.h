@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The business itself, from the local emitter table.
 class TEmitente : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.FormaPagamento.h"
+#include "dto/Dto.FormaPagamento.h"
 
 const TDescritor& TFormaPagamento::DescritorClasse() {
     using C = TFormaPagamento;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // A payment form.
 class TFormaPagamento : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.Funcionario.h"
+#include "dto/Dto.Funcionario.h"
 
 const TDescritor& TFuncionario::DescritorClasse() {
     using C = TFuncionario;

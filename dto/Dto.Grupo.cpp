@@ -1,4 +1,4 @@
-#include "Dto.Grupo.h"
+#include "dto/Dto.Grupo.h"
 
 const TDescritor& TGrupo::DescritorClasse() {
     using C = TGrupo;

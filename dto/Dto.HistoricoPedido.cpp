@@ -1,4 +1,4 @@
-#include "Dto.HistoricoPedido.h"
+#include "dto/Dto.HistoricoPedido.h"
 
 const TDescritor& THistoricoPedido::DescritorClasse() {
     using C = THistoricoPedido;

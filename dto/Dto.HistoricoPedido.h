@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // One line of a past order, for the order history on the mobile side.
 class THistoricoPedido : public TObjetoDTO {

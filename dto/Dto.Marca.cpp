@@ -1,4 +1,4 @@
-#include "Dto.Marca.h"
+#include "dto/Dto.Marca.h"
 
 const TDescritor& TMarca::DescritorClasse() {
     using C = TMarca;

@@ -1,4 +1,4 @@
-#include "Dto.Parcela.h"
+#include "dto/Dto.Parcela.h"
 
 const TDescritor& TParcela::DescritorClasse() {
     using C = TParcela;

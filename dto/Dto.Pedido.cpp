@@ -1,4 +1,4 @@
-#include "Dto.Pedido.h"
+#include "dto/Dto.Pedido.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Dto.Cliente.h"
-#include "Dto.FormaPagamento.h"
-#include "Dto.Parcela.h"
-#include "Dto.ProdutoPedido.h"
-#include "Pkg.Json.DTO.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.FormaPagamento.h"
+#include "dto/Dto.Parcela.h"
+#include "dto/Dto.ProdutoPedido.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // A line deleted from an order.
 class TProdutoExcluir : public TJsonDTO {

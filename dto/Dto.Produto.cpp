@@ -1,4 +1,4 @@
-#include "Dto.Produto.h"
+#include "dto/Dto.Produto.h"
 
 #include <QStringList>
 

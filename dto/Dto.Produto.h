@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dto.CodigoBarra.h"
-#include "Dto.VinculoProdutoCfop.h"
-#include "Pkg.Json.DTO.h"
+#include "dto/Dto.CodigoBarra.h"
+#include "dto/Dto.VinculoProdutoCfop.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // A product: nested in an order line (read) and in the exporter's batches (written).
 class TProduto : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.ProdutoPedido.h"
+#include "dto/Dto.ProdutoPedido.h"
 
 void TProdutoPedido::setProduto(std::unique_ptr<TProduto> valor) {
     FProduto = std::move(valor);

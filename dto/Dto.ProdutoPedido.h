@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dto.Produto.h"
-#include "Pkg.Json.DTO.h"
+#include "dto/Dto.Produto.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // One line of an order.
 class TProdutoPedido : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.Retorno.h"
+#include "dto/Dto.Retorno.h"
 
 const TDescritor& TRetorno::DescritorClasse() {
     using C = TRetorno;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The outcome of one exchange with the service: HTTP status and body text.
 class TRetorno : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.TabelaPreco.h"
+#include "dto/Dto.TabelaPreco.h"
 
 const TDescritor& TTabelaPreco::DescritorClasse() {
     using C = TTabelaPreco;

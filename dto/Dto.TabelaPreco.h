@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The price of one product in one price table.
 class TTabelaPreco : public TObjetoDTO {

@@ -1,4 +1,4 @@
-#include "Dto.TabelaPrecoVendedor.h"
+#include "dto/Dto.TabelaPrecoVendedor.h"
 
 const TDescritor& TTabelaPrecoVendedor::DescritorClasse() {
     using C = TTabelaPrecoVendedor;

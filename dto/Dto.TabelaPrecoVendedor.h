@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // A price table granted to a salesperson.
 class TTabelaPrecoVendedor : public TObjetoDTO {

@@ -1,4 +1,4 @@
-#include "Dto.Vendedor.h"
+#include "dto/Dto.Vendedor.h"
 
 const TDescritor& TVendedor::DescritorClasse() {
     using C = TVendedor;

@@ -1,4 +1,4 @@
-#include "Dto.Versao.h"
+#include "dto/Dto.Versao.h"
 
 const TDescritor& TVersao::DescritorClasse() {
     using C = TVersao;

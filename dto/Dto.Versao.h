@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The service's version of each exported table.
 class TVersao : public TJsonDTO {

@@ -1,4 +1,4 @@
-#include "Dto.VinculoProdutoCfop.h"
+#include "dto/Dto.VinculoProdutoCfop.h"
 
 const TDescritor& TVinculoProdutoCfop::DescritorClasse() {
     using C = TVinculoProdutoCfop;

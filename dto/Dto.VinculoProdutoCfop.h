@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // The tax link of a product for one issuing state.
 class TVinculoProdutoCfop : public TObjetoDTO {

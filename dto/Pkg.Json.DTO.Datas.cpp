@@ -1,5 +1,5 @@
 // Local date-time values (Delphi's TDateTime convention) and their wire texts.
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 #include <cmath>
 #include <cstdint>

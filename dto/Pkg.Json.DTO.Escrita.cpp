@@ -1,5 +1,5 @@
 // The writer: the service expects exactly these texts (member order, escapes, number forms).
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // PrettyPrintJSON: JSON text laid out over indented lines.
-#include "Pkg.Json.DTO.Leitura.h"
+#include "dto/Pkg.Json.DTO.Leitura.h"
 
 #include <rapidjson/reader.h>
 

@@ -5,7 +5,7 @@
 // the top-level object is filled in a fresh object of its class first (nested objects and list
 // items are new objects anyway) and the fields it received are moved into the target once the
 // whole text has parsed.
-#include "Pkg.Json.DTO.Leitura.h"
+#include "dto/Pkg.Json.DTO.Leitura.h"
 
 #include <rapidjson/reader.h>
 

@@ -2,7 +2,7 @@
 
 // What the reader and the layout of JSON text share.
 
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 // Nesting deeper than this is refused as text that is not JSON.
 constexpr int ProfundidadeMaximaJson = 512;

@@ -1,4 +1,4 @@
-#include "Pkg.Json.DTO.h"
+#include "dto/Pkg.Json.DTO.h"
 
 #include <cstring>
 

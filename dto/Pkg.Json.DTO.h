@@ -20,7 +20,7 @@
 // FormaPagamento, Produto, AliquotaST); all are released with it. Lists never hold null items.
 // Everything here is QtCore only.
 
-#include "Erro.h"
+#include "dto/Erro.h"
 
 #include <cstddef>
 #include <exception>

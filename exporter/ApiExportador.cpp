@@ -1,6 +1,6 @@
-#include "ApiExportador.h"
+#include "exporter/ApiExportador.h"
 
-#include "ChamadaApi.h"
+#include "shared/ChamadaApi.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
-#include "ConexaoExportador.h"
+#include "exporter/ConexaoExportador.h"
 
-#include "ArquivoIni.h"
-#include "ClienteHttp.h"
-#include "ConexaoBanco.h"
-#include "IVisaoExportador.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "uFuncoesUteis.h"
+#include "exporter/IVisaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ClienteHttp.h"
+#include "shared/ConexaoBanco.h"
+#include "shared/uFuncoesUteis.h"
 
 namespace exportador {
 

@@ -1,4 +1,4 @@
-#include "EnvioEmSegundoPlano.h"
+#include "exporter/EnvioEmSegundoPlano.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
-#include "VerificacaoExportador.h"
+#include "exporter/VerificacaoExportador.h"
 
-#include "ApiExportador.h"
-#include "ArquivoIni.h"
-#include "ClienteHttp.h"
-#include "Dto.Versao.h"
-#include "Erro.h"
-#include "uDM1.h"
-#include "Verificacao.h"
+#include "dto/Dto.Versao.h"
+#include "dto/Erro.h"
+#include "exporter/ApiExportador.h"
+#include "exporter/uDM1.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ClienteHttp.h"
+#include "shared/Verificacao.h"
 
 #include <optional>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cFuncoesImagens.h"
+#include "exporter/cFuncoesImagens.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "ApresentadorJanelas.h"
-#include "ConexaoExportador.h"
-#include "dbDMConexao.h"
-#include "LinhaComando.h"
-#include "uCadastroClienteUtilOffline.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "UPrincipal.h"
-#include "VerificacaoExportador.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/UPrincipal.h"
+#include "exporter/VerificacaoExportador.h"
+#include "shared/dbDMConexao.h"
+#include "shared/LinhaComando.h"
+#include "shared/ui/ApresentadorJanelas.h"
+#include "shared/ui/uCadastroClienteUtilOffline.h"
 
 #include <cstdio>
 #include <QApplication>

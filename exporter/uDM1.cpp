@@ -1,8 +1,8 @@
-#include "uDM1.h"
+#include "exporter/uDM1.h"
 
-#include "Erro.h"
-#include "ModuloDados.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "shared/ModuloDados.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QStringList>
 

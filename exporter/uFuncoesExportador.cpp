@@ -1,12 +1,12 @@
-#include "uFuncoesExportador.h"
+#include "exporter/uFuncoesExportador.h"
 
-#include "ApiExportador.h"
-#include "cFuncoesImagens.h"
-#include "EnvioEmSegundoPlano.h"
-#include "Erro.h"
-#include "IVisaoExportador.h"
-#include "uDM1.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "exporter/ApiExportador.h"
+#include "exporter/cFuncoesImagens.h"
+#include "exporter/EnvioEmSegundoPlano.h"
+#include "exporter/IVisaoExportador.h"
+#include "exporter/uDM1.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <chrono>
 #include <ctime>

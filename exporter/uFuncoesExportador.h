@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClienteHttp.h"
-#include "Dto.Emitente.h"
-#include "Dto.Versao.h"
-#include "Pkg.Json.DTO.h"
+#include "dto/Dto.Emitente.h"
+#include "dto/Dto.Versao.h"
+#include "dto/Pkg.Json.DTO.h"
+#include "shared/ClienteHttp.h"
 
 #include <memory>
 #include <QString>

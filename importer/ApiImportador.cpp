@@ -1,6 +1,6 @@
-#include "ApiImportador.h"
+#include "importer/ApiImportador.h"
 
-#include "ChamadaApi.h"
+#include "shared/ChamadaApi.h"
 
 namespace importador {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ChamadaApi.h"
-#include "Dto.AttRequest.h"
-#include "Dto.Cliente.h"
-#include "Dto.Pedido.h"
-#include "Dto.Retorno.h"
+#include "dto/Dto.AttRequest.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.Retorno.h"
+#include "shared/ChamadaApi.h"
 
 #include <memory>
 #include <QString>

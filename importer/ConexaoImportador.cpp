@@ -1,8 +1,8 @@
-#include "ConexaoImportador.h"
+#include "importer/ConexaoImportador.h"
 
-#include "ConexaoBanco.h"
-#include "IVisaoImportador.h"
-#include "UDM1.h"
+#include "importer/IVisaoImportador.h"
+#include "importer/UDM1.h"
+#include "shared/ConexaoBanco.h"
 
 namespace importador {
 

@@ -1,4 +1,4 @@
-#include "InstanciaUnica.h"
+#include "importer/InstanciaUnica.h"
 
 #include <QDir>
 #include <QFile>

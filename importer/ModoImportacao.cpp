@@ -1,7 +1,7 @@
-#include "ModoImportacao.h"
+#include "importer/ModoImportacao.h"
 
-#include "IVisaoImportador.h"
-#include "UDM1.h"
+#include "importer/IVisaoImportador.h"
+#include "importer/UDM1.h"
 
 namespace importador {
 

@@ -1,8 +1,8 @@
-#include "PreencheCampos.h"
+#include "importer/PreencheCampos.h"
 
-#include "Dataset.h"
-#include "Erro.h"
-#include "Pkg.Json.DTO.h"
+#include "dto/Erro.h"
+#include "dto/Pkg.Json.DTO.h"
+#include "shared/Dataset.h"
 
 namespace importador {
 

@@ -1,9 +1,9 @@
-#include "ServicoImportador.h"
+#include "importer/ServicoImportador.h"
 
-#include "ArquivoIni.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "uFuncoesImportador.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/ArquivoIni.h"
 
 #include <csignal>
 #include <cstdio>

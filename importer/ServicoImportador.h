@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IVisaoImportador.h"
-#include "uFuncoesUteis.h"
+#include "importer/IVisaoImportador.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <atomic>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "TravaImportacao.h"
+#include "importer/TravaImportacao.h"
 
-#include "Conexao.h"
-#include "Dataset.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
 
 namespace importador {
 

@@ -1,12 +1,12 @@
-#include "VerificacaoImportador.h"
+#include "importer/VerificacaoImportador.h"
 
-#include "ArquivoIni.h"
-#include "ClienteHttp.h"
-#include "Dto.AttRequest.h"
-#include "Dto.Pedido.h"
-#include "Erro.h"
-#include "UDM1.h"
-#include "Verificacao.h"
+#include "dto/Dto.AttRequest.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Erro.h"
+#include "importer/UDM1.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ClienteHttp.h"
+#include "shared/Verificacao.h"
 
 namespace importador {
 

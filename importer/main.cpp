@@ -1,13 +1,13 @@
-#include "ApresentadorJanelas.h"
-#include "dbDMConexao.h"
-#include "LinhaComando.h"
-#include "ServicoImportador.h"
-#include "UAlertaPedido.h"
-#include "uCadastroClienteUtilOffline.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "uPrincipal.h"
-#include "VerificacaoImportador.h"
+#include "importer/ServicoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "importer/ui/UAlertaPedido.h"
+#include "importer/ui/uPrincipal.h"
+#include "importer/VerificacaoImportador.h"
+#include "shared/dbDMConexao.h"
+#include "shared/LinhaComando.h"
+#include "shared/ui/ApresentadorJanelas.h"
+#include "shared/ui/uCadastroClienteUtilOffline.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,15 +1,15 @@
-#include "uFuncoesImportador.h"
+#include "importer/uFuncoesImportador.h"
 
-#include "ApiImportador.h"
-#include "ArquivoIni.h"
-#include "ClienteHttp.h"
-#include "Erro.h"
-#include "IVisaoImportador.h"
-#include "ModoImportacao.h"
-#include "PreencheCampos.h"
-#include "TravaImportacao.h"
-#include "UDM1.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "importer/ApiImportador.h"
+#include "importer/IVisaoImportador.h"
+#include "importer/ModoImportacao.h"
+#include "importer/PreencheCampos.h"
+#include "importer/TravaImportacao.h"
+#include "importer/UDM1.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ClienteHttp.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <optional>
 #include <QDate>

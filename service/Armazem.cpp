@@ -1,6 +1,6 @@
-#include "Armazem.h"
+#include "service/Armazem.h"
 
-#include "Erro.h"
+#include "dto/Erro.h"
 
 #include <libpq-fe.h>
 #include <map>

@@ -1,4 +1,4 @@
-#include "CorpoJson.h"
+#include "service/CorpoJson.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "Falhas.h"
+#include "service/Falhas.h"
 
 #include <QStringList>
 

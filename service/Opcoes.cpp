@@ -1,4 +1,4 @@
-#include "Opcoes.h"
+#include "service/Opcoes.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Armazem.h"
-#include "Falhas.h"
+#include "service/Armazem.h"
+#include "service/Falhas.h"
 
 #include <optional>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PoolCrescente.h"
+#include "service/PoolCrescente.h"
 
 void TPoolCrescente::enqueue(std::function<void()> tarefa) {
     std::lock_guard<std::mutex> trava(FTrava);

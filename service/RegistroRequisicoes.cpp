@@ -1,4 +1,4 @@
-#include "RegistroRequisicoes.h"
+#include "service/RegistroRequisicoes.h"
 
 qint64 TRegistroRequisicoes::Adiciona(TRequisicao requisicao) {
     std::lock_guard<std::mutex> trava(FTrava);

@@ -1,4 +1,4 @@
-#include "RespostaHttp.h"
+#include "service/RespostaHttp.h"
 
 #include <httplib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServicoApi.h"
+#include "service/ServicoApi.h"
 
 #include <optional>
 #include <QByteArray>

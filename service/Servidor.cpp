@@ -1,8 +1,8 @@
-#include "Servidor.h"
+#include "service/Servidor.h"
 
-#include "Erro.h"
-#include "PoolCrescente.h"
-#include "RespostaHttp.h"
+#include "dto/Erro.h"
+#include "service/PoolCrescente.h"
+#include "service/RespostaHttp.h"
 
 #include <arpa/inet.h>
 #include <chrono>

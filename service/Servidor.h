@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Armazem.h"
-#include "Falhas.h"
-#include "Opcoes.h"
-#include "RegistroRequisicoes.h"
-#include "ServicoApi.h"
+#include "service/Armazem.h"
+#include "service/Falhas.h"
+#include "service/Opcoes.h"
+#include "service/RegistroRequisicoes.h"
+#include "service/ServicoApi.h"
 
 #include <memory>
 #include <QJsonValue>

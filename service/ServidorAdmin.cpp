@@ -1,6 +1,6 @@
-#include "Servidor.h"
+#include "service/Servidor.h"
 
-#include "RespostaHttp.h"
+#include "service/RespostaHttp.h"
 
 #include <httplib.h>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "Armazem.h"
-#include "Erro.h"
-#include "Opcoes.h"
-#include "Servidor.h"
+#include "dto/Erro.h"
+#include "service/Armazem.h"
+#include "service/Opcoes.h"
+#include "service/Servidor.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "ArquivoIni.h"
+#include "shared/ArquivoIni.h"
 
-#include "Caminhos.h"
+#include "shared/Caminhos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CadastroClienteOffline.h"
+#include "shared/CadastroClienteOffline.h"
 
-#include "Documentos.h"
+#include "shared/Documentos.h"
 
 TCadastroClienteOffline::TCadastroClienteOffline(TConexao& conexao)
     : TabCliente(conexao,

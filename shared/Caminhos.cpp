@@ -1,4 +1,4 @@
-#include "Caminhos.h"
+#include "shared/Caminhos.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ChamadaApi.h"
+#include "shared/ChamadaApi.h"
 
-#include "ClienteHttp.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/ClienteHttp.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

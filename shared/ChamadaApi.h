@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dto.Retorno.h"
+#include "dto/Dto.Retorno.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ClienteHttp.h"
+#include "shared/ClienteHttp.h"
 
-#include "ArquivoIni.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/ArquivoIni.h"
 
 #include <algorithm>
 #include <cstring>

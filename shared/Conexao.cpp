@@ -1,6 +1,6 @@
-#include "Conexao.h"
+#include "shared/Conexao.h"
 
-#include "Erro.h"
+#include "dto/Erro.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

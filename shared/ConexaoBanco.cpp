@@ -1,10 +1,10 @@
-#include "ConexaoBanco.h"
+#include "shared/ConexaoBanco.h"
 
-#include "ArquivoIni.h"
-#include "Conexao.h"
-#include "dbDMConexao.h"
-#include "Erro.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "shared/ArquivoIni.h"
+#include "shared/Conexao.h"
+#include "shared/dbDMConexao.h"
+#include "shared/uFuncoesUteis.h"
 
 const QString MensagemFalhaConexao =
     QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!");

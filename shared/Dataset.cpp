@@ -1,7 +1,7 @@
-#include "Dataset.h"
+#include "shared/Dataset.h"
 
-#include "Conexao.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/Conexao.h"
 
 #include <cmath>
 #include <libpq-fe.h>

@@ -1,6 +1,6 @@
-#include "Documentos.h"
+#include "shared/Documentos.h"
 
-#include "uFuncoesUteis.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <array>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "LinhaComando.h"
+#include "shared/LinhaComando.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "ModeloListaCidade.h"
+#include "shared/ModeloListaCidade.h"
 
-#include "Dataset.h"
+#include "shared/Dataset.h"
 
 TModeloListaCidade::TModeloListaCidade(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -1,4 +1,4 @@
-#include "Relogio.h"
+#include "shared/Relogio.h"
 
 namespace {
 std::function<QDateTime()>& relogioAtual() {

@@ -1,10 +1,10 @@
-#include "Verificacao.h"
+#include "shared/Verificacao.h"
 
-#include "ArquivoIni.h"
-#include "ClienteHttp.h"
-#include "Conexao.h"
-#include "Dataset.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ClienteHttp.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

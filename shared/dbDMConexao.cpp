@@ -1,7 +1,7 @@
-#include "dbDMConexao.h"
+#include "shared/dbDMConexao.h"
 
-#include "Erro.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QCoreApplication>
 

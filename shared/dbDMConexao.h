@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Conexao.h"
-#include "Dataset.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "uFuncoesUteis.h"
+#include "shared/uFuncoesUteis.h"
 
-#include "Caminhos.h"
-#include "Relogio.h"
+#include "shared/Caminhos.h"
+#include "shared/Relogio.h"
 
 #include <cstdio>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Runs one export of the exporter's real window without a person at the keyboard: the window
 // connects with the arquivo.ini beside this program, the export button is clicked once and
 // the outcome is printed. Alerts go to the standard error stream. Used by scripts/demo.
-#include "ConexaoExportador.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "UPrincipal.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/UPrincipal.h"
 
 #include <cstdio>
 #include <QApplication>

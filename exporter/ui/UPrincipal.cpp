@@ -1,9 +1,9 @@
-#include "UPrincipal.h"
+#include "exporter/ui/UPrincipal.h"
 
-#include "ConexaoExportador.h"
-#include "Figuras.h"
-#include "uFuncoesExportador.h"
-#include "uFuncoesUteis.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uFuncoesExportador.h"
+#include "shared/uFuncoesUteis.h"
+#include "shared/ui/Figuras.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IVisaoExportador.h"
+#include "exporter/IVisaoExportador.h"
 
 #include <functional>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "UAlertaPedido.h"
+#include "importer/ui/UAlertaPedido.h"
 
-#include "Figuras.h"
+#include "shared/ui/Figuras.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "uPrincipal.h"
+#include "importer/ui/uPrincipal.h"
 
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "Figuras.h"
-#include "ModoImportacao.h"
-#include "UAlertaPedido.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/ModoImportacao.h"
+#include "importer/ui/UAlertaPedido.h"
+#include "shared/uFuncoesUteis.h"
+#include "shared/ui/Figuras.h"
 
 #include <QApplication>
 #include <QCloseEvent>

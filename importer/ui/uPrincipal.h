@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InstanciaUnica.h"
-#include "IVisaoImportador.h"
+#include "importer/InstanciaUnica.h"
+#include "importer/IVisaoImportador.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ApresentadorJanelas.h"
+#include "shared/ui/ApresentadorJanelas.h"
 
-#include "uAlerta.h"
-#include "UCarregando.h"
+#include "shared/ui/uAlerta.h"
+#include "shared/ui/UCarregando.h"
 
 #include <memory>
 #include <QCoreApplication>

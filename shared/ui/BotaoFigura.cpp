@@ -1,4 +1,4 @@
-#include "BotaoFigura.h"
+#include "shared/ui/BotaoFigura.h"
 
 #include <QPainter>
 #include <QPainterPath>

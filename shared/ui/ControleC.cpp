@@ -1,7 +1,7 @@
-#include "ControleC.h"
+#include "shared/ui/ControleC.h"
 
-#include "Erro.h"
-#include "uFuncoesUteis.h"
+#include "dto/Erro.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dataset.h"
+#include "shared/Dataset.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "DBComboBoxC.h"
+#include "shared/ui/DBComboBoxC.h"
 
 #include <QFocusEvent>
 

@@ -1,7 +1,7 @@
-#include "DBDateEditC.h"
+#include "shared/ui/DBDateEditC.h"
 
-#include "DBEditC.h"
-#include "uFuncoesUteis.h"
+#include "shared/uFuncoesUteis.h"
+#include "shared/ui/DBEditC.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "DBEditC.h"
+#include "shared/ui/DBEditC.h"
 
 #include <QDate>
 #include <QFocusEvent>

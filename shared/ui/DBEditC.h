@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControleC.h"
+#include "shared/ui/ControleC.h"
 
 #include <QLineEdit>
 

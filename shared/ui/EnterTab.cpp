@@ -1,4 +1,4 @@
-#include "EnterTab.h"
+#include "shared/ui/EnterTab.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

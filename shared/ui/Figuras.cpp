@@ -1,4 +1,4 @@
-#include "Figuras.h"
+#include "shared/ui/Figuras.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "UCarregando.h"
+#include "shared/ui/UCarregando.h"
 
-#include "uAlerta.h"
+#include "shared/ui/uAlerta.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "uAlerta.h"
+#include "shared/ui/uAlerta.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

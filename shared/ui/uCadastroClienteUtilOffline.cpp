@@ -1,15 +1,15 @@
-#include "uCadastroClienteUtilOffline.h"
+#include "shared/ui/uCadastroClienteUtilOffline.h"
 
-#include "BotaoFigura.h"
-#include "DBComboBoxC.h"
-#include "DBDateEditC.h"
-#include "DBEditC.h"
-#include "Documentos.h"
-#include "EnterTab.h"
-#include "Erro.h"
-#include "ModeloListaCidade.h"
-#include "uFuncoesUteis.h"
-#include "uSelecioneacidadeOffline.h"
+#include "dto/Erro.h"
+#include "shared/Documentos.h"
+#include "shared/ModeloListaCidade.h"
+#include "shared/uFuncoesUteis.h"
+#include "shared/ui/BotaoFigura.h"
+#include "shared/ui/DBComboBoxC.h"
+#include "shared/ui/DBDateEditC.h"
+#include "shared/ui/DBEditC.h"
+#include "shared/ui/EnterTab.h"
+#include "shared/ui/uSelecioneacidadeOffline.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CadastroClienteOffline.h"
+#include "shared/CadastroClienteOffline.h"
 
 #include <QDialog>
 #include <QString>

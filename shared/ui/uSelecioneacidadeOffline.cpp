@@ -1,8 +1,8 @@
-#include "uSelecioneacidadeOffline.h"
+#include "shared/ui/uSelecioneacidadeOffline.h"
 
-#include "BotaoFigura.h"
-#include "ModeloListaCidade.h"
-#include "uFuncoesUteis.h"
+#include "shared/ModeloListaCidade.h"
+#include "shared/uFuncoesUteis.h"
+#include "shared/ui/BotaoFigura.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The delaying relay of the benchmarks: bytes arrive whole and in order in both directions,
 // closes travel with the data, many connections at once, and the real service answers
 // through it. Times are never asserted.
-#include "Rele.h"
-#include "ServicoTeste.h"
+#include "bench/Rele.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "ApresentadorGravador.h"
+#include "tests/common/ApresentadorGravador.h"
 
 bool TApresentadorGravador::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString&,
                                           const QString&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uFuncoesUteis.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "BancoTeste.h"
+#include "tests/common/BancoTeste.h"
 
-#include "Caminhos.h"
-#include "Conexao.h"
+#include "shared/Caminhos.h"
+#include "shared/Conexao.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -2,7 +2,7 @@
 
 // Reads back the entries of the error log the program under test writes (CaminhoArquivoLog).
 
-#include "uFuncoesUteis.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QFile>
 #include <QList>

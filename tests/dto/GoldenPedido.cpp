@@ -1,4 +1,4 @@
-#include "GoldenPedido.h"
+#include "tests/dto/GoldenPedido.h"
 
 namespace {
 

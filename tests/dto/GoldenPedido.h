@@ -3,7 +3,7 @@
 // A full order (client, payment form, two lines with products and bar codes, two instalments,
 // a deleted line) and its wire text, written by hand from the field tables.
 
-#include "Dto.Pedido.h"
+#include "dto/Dto.Pedido.h"
 
 #include <memory>
 #include <QByteArray>

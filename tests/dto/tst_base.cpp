@@ -1,11 +1,11 @@
 // The descriptor tables as other code reaches them, the date-time helpers and the layout of
 // JSON text.
-#include "tst_base.h"
+#include "tests/dto/tst_base.h"
 
-#include "Dto.Cliente.h"
-#include "Dto.Configuracao.h"
-#include "Dto.Pedido.h"
-#include "Dto.Produto.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.Configuracao.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.Produto.h"
 
 #include <QtTest>
 

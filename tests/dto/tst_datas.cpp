@@ -1,10 +1,10 @@
 // A date of an object is a date: what a field hands on (to a table row, to another object)
 // keeps its day and time whatever the machine's time zone, also on a day whose local
 // midnight does not exist.
-#include "tst_datas.h"
+#include "tests/dto/tst_datas.h"
 
-#include "Dto.Parcela.h"
-#include "Dto.Pedido.h"
+#include "dto/Dto.Parcela.h"
+#include "dto/Dto.Pedido.h"
 
 #include <ctime>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // Hostile input: the reader never crashes, never runs out of stack, and either reads a text
 // or refuses it as a whole.
-#include "tst_hostil.h"
+#include "tests/dto/tst_hostil.h"
 
-#include "Dto.Pedido.h"
-#include "LancaErro.h"
+#include "dto/Dto.Pedido.h"
+#include "tests/dto/LancaErro.h"
 
 #include <QDir>
 #include <QFile>

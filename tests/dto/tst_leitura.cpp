@@ -1,12 +1,12 @@
 // The reading rules: what each input does to an object, and what it refuses.
-#include "tst_leitura.h"
+#include "tests/dto/tst_leitura.h"
 
-#include "Dto.Cliente.h"
-#include "Dto.Pedido.h"
-#include "Dto.Vendedor.h"
-#include "Dto.Versao.h"
-#include "GoldenPedido.h"
-#include "LancaErro.h"
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.Vendedor.h"
+#include "dto/Dto.Versao.h"
+#include "tests/dto/GoldenPedido.h"
+#include "tests/dto/LancaErro.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The order operations and their two-place rounding.
-#include "tst_pedido.h"
+#include "tests/dto/tst_pedido.h"
 
-#include "Dto.Pedido.h"
+#include "dto/Dto.Pedido.h"
 
 #include <cfenv>
 #include <QtTest>

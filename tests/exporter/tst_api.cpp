@@ -1,8 +1,8 @@
 // The exporter's calls against the real service: attempts and their outcome, bodies and
 // headers as sent, the version call's reading and error rules.
-#include "ApiExportador.h"
-#include "Erro.h"
-#include "ServicoTeste.h"
+#include "dto/Erro.h"
+#include "exporter/ApiExportador.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

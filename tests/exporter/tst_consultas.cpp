@@ -1,8 +1,8 @@
 // The exporter's data module on real data: the version query, the configuration query and the
 // change-log queries (deletions, repeated changes, the whole table, the extra conditions).
-#include "BancoTeste.h"
-#include "Dto.HistoricoPedido.h"
-#include "uDM1.h"
+#include "dto/Dto.HistoricoPedido.h"
+#include "exporter/uDM1.h"
+#include "tests/common/BancoTeste.h"
 
 #include <ctime>
 #include <QtTest>

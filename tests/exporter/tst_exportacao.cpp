@@ -1,15 +1,15 @@
 // The export procedures and the version exchange against the real database and the real
 // service: batches, the version test, refusals and what they leave behind, the tables sent
 // on every run, and the products' pictures.
-#include "ApiExportador.h"
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "Erro.h"
-#include "IVisaoExportador.h"
-#include "ServicoTeste.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
+#include "dto/Erro.h"
+#include "exporter/ApiExportador.h"
+#include "exporter/IVisaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <functional>
 #include <QBuffer>

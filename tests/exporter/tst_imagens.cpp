@@ -1,6 +1,6 @@
 // Product pictures from real files: formats by extension in any case, the shrink to 420
 // pixels, transparency dropped without blending, undecodable files, the Base64 JPEG.
-#include "cFuncoesImagens.h"
+#include "exporter/cFuncoesImagens.h"
 
 #include <QBuffer>
 #include <QFile>

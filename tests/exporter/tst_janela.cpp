@@ -1,13 +1,13 @@
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoExportador.h"
-#include "FotoTeste.h"
-#include "LogTeste.h"
-#include "ServicoTeste.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "UPrincipal.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/UPrincipal.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/FotoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QDir>
 #include <QSet>

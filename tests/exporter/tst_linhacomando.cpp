@@ -1,9 +1,9 @@
 // The exporter's command line, run as the real program without any display: --help,
 // --version, and the check (--verifica) against the real database and the reference service
 // over HTTPS, with the picture folder.
-#include "BancoTeste.h"
-#include "ProgramaTeste.h"
-#include "ServicoTeste.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/ProgramaTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoBanco.h"
-#include "ConexaoExportador.h"
-#include "FotoTeste.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "UPrincipal.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/UPrincipal.h"
+#include "shared/Caminhos.h"
+#include "shared/ConexaoBanco.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/FotoTeste.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "CenarioExportacao.h"
+#include "tests/falhas/CenarioExportacao.h"
 
-#include "BancoTeste.h"
-#include "ClusterProprio.h"
-#include "ExecucaoFalhas.h"
-#include "ServicoTeste.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/falhas/ClusterProprio.h"
+#include "tests/falhas/ExecucaoFalhas.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cmath>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExecucaoFalhas.h"
+#include "tests/falhas/ExecucaoFalhas.h"
 
 #include <QString>
 #include <QStringList>

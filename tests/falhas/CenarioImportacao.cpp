@@ -1,10 +1,10 @@
-#include "CenarioImportacao.h"
+#include "tests/falhas/CenarioImportacao.h"
 
-#include "BancoTeste.h"
-#include "ClusterProprio.h"
-#include "ExecucaoFalhas.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/falhas/ClusterProprio.h"
+#include "tests/falhas/ExecucaoFalhas.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cmath>
 #include <QDate>

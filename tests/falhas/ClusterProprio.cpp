@@ -1,4 +1,4 @@
-#include "ClusterProprio.h"
+#include "tests/falhas/ClusterProprio.h"
 
 #include <pwd.h>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ExecucaoFalhas.h"
+#include "tests/falhas/ExecucaoFalhas.h"
 
-#include "BancoTeste.h"
-#include "ClusterProprio.h"
-#include "ServicoTeste.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/falhas/ClusterProprio.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QDir>
 #include <QElapsedTimer>

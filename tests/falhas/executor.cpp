@@ -4,19 +4,19 @@
 //   falhas_executor exporta PASTA    one export run
 // Alerts go to the standard error stream (no presenter is installed). Exit code 0: the pass or
 // run ended without error; 1: it ended in error; 2: no database connection; 3: bad arguments.
-#include "ArquivoIni.h"
-#include "Caminhos.h"
-#include "ClienteHttp.h"
-#include "ConexaoExportador.h"
-#include "ConexaoImportador.h"
-#include "dbDMConexao.h"
-#include "Erro.h"
-#include "IVisaoExportador.h"
-#include "IVisaoImportador.h"
-#include "UDM1.h"
-#include "uDM1.h"
-#include "uFuncoesExportador.h"
-#include "uFuncoesImportador.h"
+#include "dto/Erro.h"
+#include "exporter/ConexaoExportador.h"
+#include "exporter/IVisaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/IVisaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/ArquivoIni.h"
+#include "shared/Caminhos.h"
+#include "shared/ClienteHttp.h"
+#include "shared/dbDMConexao.h"
 
 #include <cstdio>
 #include <QCoreApplication>

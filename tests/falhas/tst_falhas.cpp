@@ -3,10 +3,10 @@
 // restarted in the middle. Afterwards nothing may be lost, doubled or half-stored. The runs
 // use a PostgreSQL cluster and a service of their own (the shared cluster is never
 // restarted). The seed is printed first; VARELO_FALHAS_SEMENTE=N replays a run.
-#include "CenarioExportacao.h"
-#include "CenarioImportacao.h"
-#include "ClusterProprio.h"
-#include "ServicoTeste.h"
+#include "tests/falhas/CenarioExportacao.h"
+#include "tests/falhas/CenarioImportacao.h"
+#include "tests/falhas/ClusterProprio.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <memory>
 #include <QRandomGenerator>

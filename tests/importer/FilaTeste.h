@@ -2,8 +2,8 @@
 
 // The reference service's queue of orders as the importer's tests use it.
 
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <memory>
 #include <QJsonArray>

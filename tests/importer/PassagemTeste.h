@@ -5,14 +5,14 @@
 // A test class derives from it and calls preparaPassagem from initTestCase and limpaPassagem
 // from init.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "LogTeste.h"
-#include "ServicoTeste.h"
-#include "uFuncoesImportador.h"
-#include "VisaoGravadora.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/uFuncoesImportador.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/importer/VisaoGravadora.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <optional>
 #include <QObject>

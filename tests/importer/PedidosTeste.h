@@ -2,7 +2,7 @@
 
 // Orders and clients as the phone would send them, for the importer's tests and benchmark.
 
-#include "Dto.Pedido.h"
+#include "dto/Dto.Pedido.h"
 
 #include <memory>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IVisaoImportador.h"
+#include "importer/IVisaoImportador.h"
 
 #include <QStringList>
 

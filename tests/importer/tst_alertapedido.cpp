@@ -1,5 +1,5 @@
-#include "FotoTeste.h"
-#include "UAlertaPedido.h"
+#include "importer/ui/UAlertaPedido.h"
+#include "tests/common/FotoTeste.h"
 
 #include <QDir>
 #include <QElapsedTimer>

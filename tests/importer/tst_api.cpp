@@ -1,10 +1,10 @@
 // The importer's three service calls against the real reference service: bodies and headers
 // as sent, the repeats while the status is not 200, which failures raise and with what text,
 // and the order list as read.
-#include "ApiImportador.h"
-#include "Erro.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
+#include "dto/Erro.h"
+#include "importer/ApiImportador.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The importer's tray icon: a single click brings the hidden window back, as a double-click
 // does, because several desktops report only single activations.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "UDM1.h"
-#include "uPrincipal.h"
+#include "importer/UDM1.h"
+#include "importer/ui/uPrincipal.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,17 +1,17 @@
 // Finding or creating an order's client against the real database and the reference service:
 // by code, by document, created; the report to the service and its failures; a refused insert.
-#include "ApiImportador.h"
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "LogTeste.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "VisaoGravadora.h"
+#include "dto/Erro.h"
+#include "importer/ApiImportador.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/importer/VisaoGravadora.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

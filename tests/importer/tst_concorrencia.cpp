@@ -1,20 +1,20 @@
 // Import passes that meet on one database: two importers at once (separate processes, one
 // queue of orders on the reference service), a pass that finds another one at work, a pass
 // that runs without the pass lock, and a pass after the server dropped the connection.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ClienteHttp.h"
-#include "ConexaoImportador.h"
-#include "Dataset.h"
-#include "Erro.h"
-#include "FilaTeste.h"
-#include "PassagemTeste.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "VisaoGravadora.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/Caminhos.h"
+#include "shared/ClienteHttp.h"
+#include "shared/Dataset.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/importer/FilaTeste.h"
+#include "tests/importer/PassagemTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/importer/VisaoGravadora.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <cstdio>
 #include <QCoreApplication>

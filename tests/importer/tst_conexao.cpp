@@ -1,12 +1,12 @@
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoBanco.h"
-#include "ConexaoImportador.h"
-#include "LogTeste.h"
-#include "ModoImportacao.h"
-#include "uFuncoesUteis.h"
-#include "VisaoGravadora.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/ModoImportacao.h"
+#include "shared/Caminhos.h"
+#include "shared/ConexaoBanco.h"
+#include "shared/uFuncoesUteis.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/importer/VisaoGravadora.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>

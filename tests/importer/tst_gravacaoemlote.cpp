@@ -1,17 +1,17 @@
 // New rows gathered and written in one statement per table (the import pass stores each order
 // that way): what a row did not set takes the table's default, keys follow the rows' order, a
 // refused batch leaves nothing behind, and orders of every size are stored whole.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "LogTeste.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "VisaoGravadora.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/importer/VisaoGravadora.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The importer's command line, run as the real program without any display: --help,
 // --version, mistakes, and the check (--verifica) against the real database and the reference
 // service over HTTPS: every step OK, and each fault named on its own line.
-#include "BancoTeste.h"
-#include "PedidosTeste.h"
-#include "ProgramaTeste.h"
-#include "ServicoTeste.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/ProgramaTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,18 +1,18 @@
 // Orders the pass refuses or cannot store: an idnuvem that cannot name the order, an idnuvem
 // a different local order already has, and failures that must not hold back the other orders
 // of the list.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoImportador.h"
-#include "Erro.h"
-#include "FilaTeste.h"
-#include "PassagemTeste.h"
-#include "PedidosTeste.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
-#include "uFuncoesImportador.h"
-#include "VisaoGravadora.h"
+#include "dto/Erro.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/UDM1.h"
+#include "importer/uFuncoesImportador.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/importer/FilaTeste.h"
+#include "tests/importer/PassagemTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/importer/VisaoGravadora.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <optional>
 #include <QRegularExpression>

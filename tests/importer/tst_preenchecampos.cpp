@@ -1,13 +1,13 @@
 // Copying objects into table rows by column name, and the importer's data module queries,
 // against the real database.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "ConexaoImportador.h"
-#include "PedidosTeste.h"
-#include "PreencheCampos.h"
-#include "UDM1.h"
-#include "VisaoGravadora.h"
+#include "importer/ConexaoImportador.h"
+#include "importer/PreencheCampos.h"
+#include "importer/UDM1.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/importer/VisaoGravadora.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

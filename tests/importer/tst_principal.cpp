@@ -1,12 +1,12 @@
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "Erro.h"
-#include "FotoTeste.h"
-#include "InstanciaUnica.h"
-#include "UAlertaPedido.h"
-#include "uFuncoesImportador.h"
-#include "uPrincipal.h"
+#include "dto/Erro.h"
+#include "importer/InstanciaUnica.h"
+#include "importer/uFuncoesImportador.h"
+#include "importer/ui/UAlertaPedido.h"
+#include "importer/ui/uPrincipal.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/FotoTeste.h"
 
 #include <cstdio>
 #include <QDir>

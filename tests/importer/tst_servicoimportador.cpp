@@ -1,14 +1,14 @@
 // The headless importer (--servico) against the real database and the reference service: a
 // pass imports, a refused order list makes it wait longer each time (the waits it chose, not
 // real time), and SIGTERM to the real program ends it after the order in hand, stored whole.
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Caminhos.h"
-#include "LogTeste.h"
-#include "PedidosTeste.h"
-#include "ServicoImportador.h"
-#include "ServicoTeste.h"
-#include "UDM1.h"
+#include "importer/ServicoImportador.h"
+#include "importer/UDM1.h"
+#include "shared/Caminhos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
+#include "tests/importer/PedidosTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QFile>
 #include <QJsonArray>

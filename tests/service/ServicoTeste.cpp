@@ -1,7 +1,7 @@
-#include "ServicoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
-#include "BancoTeste.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "tests/common/BancoTeste.h"
 
 #include <curl/curl.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClienteHttp.h"
+#include "shared/ClienteHttp.h"
 
 #include <memory>
 #include <QByteArray>

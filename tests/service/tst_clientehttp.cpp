@@ -1,8 +1,8 @@
 // The HTTP client against the real service: TLS verification, headers and body as sent,
 // transport failures reported as errors, and the stall limit.
-#include "ClienteHttp.h"
-#include "Erro.h"
-#include "ServicoTeste.h"
+#include "dto/Erro.h"
+#include "shared/ClienteHttp.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <QTcpServer>
 #include <QtTest>

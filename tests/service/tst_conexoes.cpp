@@ -2,11 +2,11 @@
 // calls made one after the other share one connection, over HTTP and HTTPS, from any client
 // object or thread; a connection the service closed is replaced before the next request goes
 // out; what one call set (the trusted authorities, the limits) never carries over to the next.
-#include "ClienteHttp.h"
-#include "Erro.h"
-#include "ProgramaTeste.h"
-#include "Rele.h"
-#include "ServicoTeste.h"
+#include "bench/Rele.h"
+#include "dto/Erro.h"
+#include "shared/ClienteHttp.h"
+#include "tests/common/ProgramaTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <atomic>
 #include <memory>

@@ -1,10 +1,10 @@
 // The service's random fault mode: with a seed and a rate each request to /api/ordix fails on
 // its own with one of the known kinds; a faulted request stores nothing, the log and the
 // counts say which fault each got, a seed replays the same faults, scripted faults come first.
-#include "Dto.Grupo.h"
-#include "Dto.Pedido.h"
-#include "Erro.h"
-#include "ServicoTeste.h"
+#include "dto/Dto.Grupo.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Erro.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <map>
 #include <QtTest>

@@ -1,12 +1,12 @@
 // The reference service under hostile input: refused requests leave the stored state as it was,
 // bodies at the size limit keep memory bounded, the admin interface answers only its owner,
 // a wipe keeps the orders not imported yet, and idle connections do not starve the service.
-#include "Dto.Grupo.h"
-#include "Dto.Pedido.h"
-#include "Dto.Retorno.h"
-#include "Dto.Versao.h"
-#include "Erro.h"
-#include "ServicoTeste.h"
+#include "dto/Dto.Grupo.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.Retorno.h"
+#include "dto/Dto.Versao.h"
+#include "dto/Erro.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <arpa/inet.h>
 #include <atomic>

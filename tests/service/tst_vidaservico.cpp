@@ -1,7 +1,7 @@
 // The reference service started by a test program ends with that program, even when the
 // program is killed where it can stop nothing: a crashed test must not leave a service
 // holding its port and database.
-#include "ServicoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BancoTeste.h"
+#include "tests/common/BancoTeste.h"
 
 #include <QString>
 

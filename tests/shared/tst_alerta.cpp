@@ -1,6 +1,6 @@
-#include "ApresentadorJanelas.h"
-#include "FotoTeste.h"
-#include "uAlerta.h"
+#include "shared/ui/ApresentadorJanelas.h"
+#include "shared/ui/uAlerta.h"
+#include "tests/common/FotoTeste.h"
 
 #include <functional>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "ArquivoIni.h"
-#include "Caminhos.h"
+#include "shared/ArquivoIni.h"
+#include "shared/Caminhos.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

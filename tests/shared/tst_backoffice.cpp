@@ -2,17 +2,17 @@
 // the change logs follow every insert, update and delete, the statements of both programs run
 // against it, its references refuse orphans, and the demo business is sound.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "CadastroClienteOffline.h"
-#include "Caminhos.h"
-#include "Conexao.h"
-#include "Dataset.h"
-#include "dbDMConexao.h"
-#include "Documentos.h"
-#include "Erro.h"
-#include "UDM1.h"
-#include "uDM1.h"
+#include "dto/Erro.h"
+#include "exporter/uDM1.h"
+#include "importer/UDM1.h"
+#include "shared/CadastroClienteOffline.h"
+#include "shared/Caminhos.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
+#include "shared/dbDMConexao.h"
+#include "shared/Documentos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
 
 #include <QFile>
 #include <QProcess>

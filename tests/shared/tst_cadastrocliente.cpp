@@ -3,18 +3,18 @@
 // document in both forms, saving a new and an existing client (with the card number when the
 // setting asks for it), cancelling, a database refusal, and the picker's search and buttons.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "CadastroTeste.h"
-#include "Conexao.h"
-#include "DBComboBoxC.h"
-#include "DBDateEditC.h"
-#include "DBEditC.h"
-#include "Documentos.h"
-#include "FotoTeste.h"
-#include "ModeloListaCidade.h"
-#include "uCadastroClienteUtilOffline.h"
-#include "uSelecioneacidadeOffline.h"
+#include "shared/Conexao.h"
+#include "shared/Documentos.h"
+#include "shared/ModeloListaCidade.h"
+#include "shared/ui/DBComboBoxC.h"
+#include "shared/ui/DBDateEditC.h"
+#include "shared/ui/DBEditC.h"
+#include "shared/ui/uCadastroClienteUtilOffline.h"
+#include "shared/ui/uSelecioneacidadeOffline.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/common/FotoTeste.h"
+#include "tests/shared/CadastroTeste.h"
 
 #include <functional>
 #include <memory>

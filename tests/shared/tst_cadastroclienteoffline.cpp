@@ -2,13 +2,13 @@
 // record complete, the duplicate document in both stored forms, the next card number, the
 // record prepared for a caller, and a refused save that keeps what was typed.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "CadastroClienteOffline.h"
-#include "CadastroTeste.h"
-#include "Conexao.h"
-#include "Documentos.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/CadastroClienteOffline.h"
+#include "shared/Conexao.h"
+#include "shared/Documentos.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
+#include "tests/shared/CadastroTeste.h"
 
 #include <memory>
 #include <QSqlQuery>

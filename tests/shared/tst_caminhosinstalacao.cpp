@@ -1,9 +1,9 @@
 // Where an installed program finds arquivo.ini and writes its log: beside the executable first,
 // then the user's and the system's folders; the log under the state folder when the
 // executable's folder cannot be written.
-#include "ArquivoIni.h"
-#include "Caminhos.h"
-#include "uFuncoesUteis.h"
+#include "shared/ArquivoIni.h"
+#include "shared/Caminhos.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QDir>
 #include <QFile>

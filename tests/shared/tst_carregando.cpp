@@ -1,6 +1,6 @@
-#include "ApresentadorJanelas.h"
-#include "FotoTeste.h"
-#include "UCarregando.h"
+#include "shared/ui/ApresentadorJanelas.h"
+#include "shared/ui/UCarregando.h"
+#include "tests/common/FotoTeste.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // moves, the enter and exit events after them, the numbers-only filters, and the link to a
 // column of a dataset on the back-office schema.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Conexao.h"
-#include "Dataset.h"
-#include "DBComboBoxC.h"
-#include "DBDateEditC.h"
-#include "DBEditC.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
+#include "shared/ui/DBComboBoxC.h"
+#include "shared/ui/DBDateEditC.h"
+#include "shared/ui/DBEditC.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
 
 #include <memory>
 #include <QAbstractItemView>

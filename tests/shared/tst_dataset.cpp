@@ -3,11 +3,11 @@
 // bound, an update writes only what changed, cached changes wait for ApplyUpdates, Cancel
 // leaves nothing behind.
 
-#include "ApresentadorGravador.h"
-#include "BancoTeste.h"
-#include "Conexao.h"
-#include "Dataset.h"
-#include "Erro.h"
+#include "dto/Erro.h"
+#include "shared/Conexao.h"
+#include "shared/Dataset.h"
+#include "tests/common/ApresentadorGravador.h"
+#include "tests/common/BancoTeste.h"
 
 #include <libpq-fe.h>
 #include <netinet/in.h>

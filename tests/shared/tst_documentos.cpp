@@ -1,8 +1,8 @@
 // CPF and CNPJ: the check digits of the federal revenue's rule, the masks, and the alerts that
 // refuse a number.
 
-#include "ApresentadorGravador.h"
-#include "Documentos.h"
+#include "shared/Documentos.h"
+#include "tests/common/ApresentadorGravador.h"
 
 #include <QTest>
 

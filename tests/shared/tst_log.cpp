@@ -1,7 +1,7 @@
-#include "ApresentadorGravador.h"
-#include "Caminhos.h"
-#include "Relogio.h"
-#include "uFuncoesUteis.h"
+#include "shared/Caminhos.h"
+#include "shared/Relogio.h"
+#include "shared/uFuncoesUteis.h"
+#include "tests/common/ApresentadorGravador.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the JSON reader of every kind of DTO that reads service answers,
 // then writes what was read and reads it back.
-#include "Dto.Pedido.h"
-#include "Dto.Versao.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.Versao.h"
 
 #include <cstddef>
 #include <cstdint>
