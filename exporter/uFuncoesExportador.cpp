@@ -3,9 +3,9 @@
 #include "dto/Erro.h"
 #include "exporter/ApiExportador.h"
 #include "exporter/cFuncoesImagens.h"
-#include "exporter/EnvioEmSegundoPlano.h"
 #include "exporter/IVisaoExportador.h"
 #include "exporter/uDM1.h"
+#include "shared/EnvioEmSegundoPlano.h"
 #include "shared/uFuncoesUteis.h"
 
 #include <chrono>

@@ -9,12 +9,12 @@
 #include <QString>
 
 class TDataset;
+class TEnvioEmSegundoPlano;
 
 namespace exportador {
 
 class IVisaoExportador;
 class TDM1;
-class TEnvioEmSegundoPlano;
 struct TTabelaExportada;
 
 // Where the time of the batched tables goes, in nanoseconds summed over the tables; the

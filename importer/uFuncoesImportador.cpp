@@ -9,8 +9,10 @@
 #include "importer/UDM1.h"
 #include "shared/ArquivoIni.h"
 #include "shared/ClienteHttp.h"
+#include "shared/EnvioEmSegundoPlano.h"
 #include "shared/uFuncoesUteis.h"
 
+#include <functional>
 #include <optional>
 #include <QDate>
 #include <QHash>
@@ -102,6 +104,8 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
 struct TClientesDaPassagem {
     QSet<int> Existentes;
     QHash<int, int> Resolvidos;
+    // Called before a client is looked up or made, which may call the service.
+    std::function<void()> AntesDoServico;
 };
 
 // The local client of an order. An order that arrives without its client object can only
@@ -118,6 +122,8 @@ int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
         const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
         if (soPeloId && clientes.Resolvidos.contains(cliente->ID))
             return clientes.Resolvidos.value(cliente->ID);
+        if (clientes.AntesDoServico)
+            clientes.AntesDoServico();
         const int codigo = GetCodCliente(*cliente, http);
         if (soPeloId)
             clientes.Resolvidos.insert(cliente->ID, codigo);
@@ -264,10 +270,12 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
 // database (one that did not take the pass lock) may be storing the same order right now: the
 // order's lock makes them take turns, and the one that comes second finds it stored.
 //
-// Three round trips: the transaction's start with the lock and the look-up; the order row,
-// which gives the local number; the rest with the commit. The order tables take their rows
-// in batches (TLotesDaPassagem), one statement per table, the keys drawn from the sequences
-// as the rows are written.
+// Two round trips. The first starts the transaction, takes the lock, looks the order up and
+// writes its row, which gives the local number; when the look-up finds the order stored, the
+// row is rolled back (the sequence keeps the number it handed out, as after any rollback).
+// The second writes the rest and commits. The order tables take their rows in batches
+// (TLotesDaPassagem), one statement per table, the keys drawn from the sequences as the rows
+// are written.
 int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
                 const TConfiguracaoPassagem& config) {
     QSqlDatabase banco = dm.ZConnection1.Banco();
@@ -278,13 +286,6 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
         remessa.Adiciona(QStringLiteral("begin"));
         TravaPedido(remessa, pedido.IdNuvem);
         const int busca = procuraLocais(dm, remessa, {pedido.IdNuvem});
-        TPedidosLocais locais;
-        acrescentaLocais(locais, remessa.Executa().value(busca));
-        const int gravado = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
-        if (gravado > 0) {
-            banco.rollback();
-            return gravado;
-        }
 
         TDataset& tab = dm.TabPedido;
         tab.Insert();
@@ -296,8 +297,19 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
                      config.PedidoFechado ? QStringLiteral("F") : QStringLiteral("A"));
         if (config.MultiploPagamento)
             tab.SetCampo(QStringLiteral("codformapagamento"), QVariant());
-        tab.ApplyUpdates();
-        const int numero = tab.FieldByName(QStringLiteral("codpedidovenda")).toInt();
+        const int linhaPedido = tab.AdicionaLote(remessa, QStringLiteral("codpedidovenda"));
+
+        const QList<QList<QVariantList>> respostas = remessa.Executa();
+        TPedidosLocais locais;
+        acrescentaLocais(locais, respostas.value(busca));
+        const int gravado = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
+        if (gravado > 0) {
+            banco.rollback();
+            return gravado;
+        }
+        const int numero = respostas.value(linhaPedido).value(0).value(0).toInt();
+        if (numero <= 0)
+            throw EErro(QStringLiteral("o banco de dados não devolveu o número do pedido"));
 
         if (config.MultiploPagamento) {
             TDataset& pgto = dm.TabPgtoPedido;
@@ -343,23 +355,59 @@ int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
     }
 }
 
-// Tells the service the order's local number. Nothing here ends the pass.
-void confirmaPedido(const TPedido& pedido, int numero, const QString& emitente,
-                    const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima) {
-    ultima.reset();
-    try {
-        TAtualizaCodpedido confirmacao;
-        confirmacao.CnpjcpfEmitente = emitente;
-        confirmacao.IdNuvem = pedido.IdNuvem;
-        confirmacao.CodPedido = numero;
-        ApiAtualizaCodPedido(http, confirmacao, ultima, 1);
-        if (ultima->StatusCode != 200)
-            registraErro(QStringLiteral("AtualizaCodpedido"), ultima->Mensagem);
-    } catch (const std::exception& e) {
-        registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e) + QStringLiteral(" - ") +
-                                                           (ultima ? ultima->Mensagem : QString()));
+// Tells the service the local numbers of the stored orders. Each confirmation goes out on a
+// thread of its own while the pass stores the next order; one is out at a time, so they leave
+// in the order the orders were stored. Its outcome is judged on the pass's thread (the log and
+// the alert belong there) when the next one starts, before any other call of the service, and
+// when the pass ends. Nothing here ends the pass.
+class TConfirmacoes {
+public:
+    TConfirmacoes(const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima)
+        : FHttp(http), FUltima(ultima) {}
+    ~TConfirmacoes() { Conclui(); }
+    TConfirmacoes(const TConfirmacoes&) = delete;
+    TConfirmacoes& operator=(const TConfirmacoes&) = delete;
+
+    void Envia(const QString& emitente, int idnuvem, int numero) {
+        Conclui();
+        if (!FEnvio)
+            FEnvio.emplace();
+        FEnvio->Inicia([this, emitente, idnuvem, numero] {
+            TAtualizaCodpedido confirmacao;
+            confirmacao.CnpjcpfEmitente = emitente;
+            confirmacao.IdNuvem = idnuvem;
+            confirmacao.CodPedido = numero;
+            ApiAtualizaCodPedido(FHttp, confirmacao, FRetorno, 1);
+        });
     }
-}
+
+    // Waits for the confirmation that is out and records its outcome; it is then the pass's
+    // last answer from the service.
+    void Conclui() noexcept {
+        if (!FEnvio || !FEnvio->Pendente())
+            return;
+        try {
+            try {
+                FEnvio->Aguarda();
+                if (FRetorno->StatusCode != 200)
+                    registraErro(QStringLiteral("AtualizaCodpedido"), FRetorno->Mensagem);
+            } catch (const std::exception& e) {
+                registraErro(QStringLiteral("ImportaPedidos"),
+                             MensagemDe(e) + QStringLiteral(" - ") +
+                                 (FRetorno ? FRetorno->Mensagem : QString()));
+            }
+        } catch (...) {
+            // The log could not take it: the confirmation itself is over either way.
+        }
+        FUltima = std::move(FRetorno);
+    }
+
+private:
+    const TClienteHttp& FHttp;
+    std::unique_ptr<TRetorno>& FUltima;
+    std::unique_ptr<TRetorno> FRetorno; // the thread's while a confirmation is out
+    std::optional<TEnvioEmSegundoPlano> FEnvio;
+};
 
 // Stores the order unless it is stored already; its local number. Raises EErro with the
 // reason when the order cannot be stored.
@@ -479,6 +527,7 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
 
 void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
     std::unique_ptr<TRetorno> ultima;
+    TConfirmacoes confirmacoes(http, ultima);
     TConfiguracaoPassagem config;
     bool houvePedidos = false;
     QStringList falhas;
@@ -514,6 +563,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         TPedidosLocais locais = pedidosLocais(dm, ids);
         TClientesDaPassagem clientes;
         clientes.Existentes = clientesExistentes(dm, codigosClientes);
+        clientes.AntesDoServico = [&confirmacoes] { confirmacoes.Conclui(); };
         for (const TPedido* pedido : lista->Items) {
             if (visao.DeveParar())
                 break;
@@ -535,9 +585,11 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
                 falhas << texto;
                 continue;
             }
-            confirmaPedido(*pedido, numero, emitente, http, ultima);
+            confirmacoes.Envia(emitente, pedido->IdNuvem, numero);
         }
+        confirmacoes.Conclui();
     } catch (const std::exception& e) {
+        confirmacoes.Conclui();
         registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }

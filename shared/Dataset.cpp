@@ -265,7 +265,7 @@ void TDataset::carregaCatalogo() {
     FCatalogo = catalogo;
 }
 
-QList<TColuna> TDataset::Colunas() {
+const QList<TColuna>& TDataset::Colunas() {
     if (!FAtivo)
         throw EErro(QStringLiteral("Dataset fechado"));
     if (FColunas)
@@ -295,8 +295,8 @@ QList<TColuna> TDataset::Colunas() {
         c.TipoQt = campo.metaType();
         lista.append(c);
     }
-    FColunas = lista;
-    return lista;
+    FColunas = std::move(lista);
+    return *FColunas;
 }
 
 std::optional<TColuna> TDataset::Coluna(const QString& nome) {
@@ -368,16 +368,16 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
     const int i = FRegistro.indexOf(coluna);
     if (i < 0)
         throw EErro(QStringLiteral("Campo não encontrado: ") + coluna);
-    const std::optional<TColuna> c = Coluna(coluna);
-    const QMetaType tipo = FRegistro.field(i).metaType();
+    const TColuna& c = Colunas().at(i);
+    const QMetaType tipo = c.TipoQt;
     QVariant v = valor;
     const bool textoVazio = v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
     if (v.isNull() || (textoVazio && tipo.id() != QMetaType::QString)) {
         v = QVariant(tipo);
     } else if (tipo.id() == QMetaType::QString) {
         QString texto = v.toString();
-        if (c && c->Tamanho > 0)
-            texto = CortaEmCaracteres(texto, c->Tamanho);
+        if (c.Tamanho > 0)
+            texto = CortaEmCaracteres(texto, c.Tamanho);
         v = texto;
     } else if (v.metaType() != tipo) {
         QVariant convertido = v;
@@ -543,7 +543,7 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     }
 }
 
-std::pair<QString, QVariantList> TDataset::textoLote(bool retornando) {
+std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno) {
     carregaCatalogo();
     if (FCatalogo.isEmpty())
         throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
@@ -590,12 +590,12 @@ std::pair<QString, QVariantList> TDataset::textoLote(bool retornando) {
     }
     return {QStringLiteral("insert into %1 (%2) values %3%4")
                 .arg(FTabela, nomes.join(QStringLiteral(", ")), linhas.join(QStringLiteral(", ")),
-                     retornando ? QStringLiteral(" returning *") : QString()),
+                     retorno.isEmpty() ? QString() : QStringLiteral(" returning ") + retorno),
             valores};
 }
 
 void TDataset::gravaLote() {
-    const auto [sql, valores] = textoLote(true);
+    const auto [sql, valores] = textoLote(QStringLiteral("*"));
     auto it = FGravacoesLote.find(sql);
     if (it == FGravacoesLote.end()) {
         // Row counts vary little; a dataset that meets many keeps only the recent ones.
@@ -628,17 +628,18 @@ void TDataset::gravaLote() {
     FTemLinha = true;
 }
 
-void TDataset::AdicionaLote(TRemessa& remessa) {
+int TDataset::AdicionaLote(TRemessa& remessa, const QString& retorno) {
     if (editando())
         Post();
     if (FLote.empty())
-        return;
-    const auto [sql, valores] = textoLote(false);
+        return -1;
+    const auto [sql, valores] = textoLote(retorno);
     QVariantMap parametros;
     for (int k = 0; k < valores.size(); ++k)
         parametros.insert(QStringLiteral("p%1").arg(k), valores[k]);
-    remessa.Adiciona(sql, parametros);
+    const int posicao = remessa.Adiciona(sql, parametros);
     FLote.clear();
+    return posicao;
 }
 
 void TDataset::avisa(const QString& coluna) {

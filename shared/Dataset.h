@@ -94,8 +94,10 @@ public:
     void Cancel();
     // With InsercaoEmLote: hands the statement that writes the waiting new rows to `remessa`
     // and forgets them; they are written when the remessa runs. The current row keeps the
-    // values set (the keys the rows get are not read back).
-    void AdicionaLote(TRemessa& remessa);
+    // values set (the keys the rows get are not read back here). With `retorno` (columns, as
+    // after RETURNING), the statement gives those columns of each row as stored. Its position
+    // in the remessa; -1 when no row was waiting.
+    int AdicionaLote(TRemessa& remessa, const QString& retorno = {});
     bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
 
     // See above. Edits are written as without it.
@@ -105,7 +107,7 @@ public:
     void UsaPadrao(const QString& coluna);
 
     // The columns of the open statement, in its order.
-    QList<TColuna> Colunas();
+    const QList<TColuna>& Colunas();
     std::optional<TColuna> Coluna(const QString& nome);
 
     // Calls `aviso` after every change of the current row: with the column's name when one
@@ -132,8 +134,9 @@ private:
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void gravaLote();
-    // The statement of the waiting new rows, ":pN" placeholders, and its values.
-    std::pair<QString, QVariantList> textoLote(bool retornando);
+    // The statement of the waiting new rows, ":pN" placeholders, and its values; `retorno`:
+    // what it returns (as after RETURNING), nothing when empty.
+    std::pair<QString, QVariantList> textoLote(const QString& retorno);
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void disposicao();

@@ -242,6 +242,15 @@ private Q_SLOTS:
             << QStringList{"ImportaPedidos => .*/api/ordix/atualizacodpedido.* - $"} << ""
             << "SSS"
             << "NSS";
+        // Each confirmation answers late: the pass still ends with all three in.
+        QTest::newRow("confirmações demoradas")
+            << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
+                                      {"tipo", "atraso"},
+                                      {"atraso_ms", 300},
+                                      {"vezes", 3}}}
+            << 5 << QStringList{} << ""
+            << "SSS"
+            << "SSS";
         QTest::newRow("confirmação com erro do servidor")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
                                       {"tipo", "status"},
@@ -376,6 +385,29 @@ private Q_SLOTS:
             caminhos << r.toObject().value("caminho").toString();
         QCOMPARE(caminhos, (QStringList{"/getpedidos", "/atualizacodpedido"}));
         QCOMPARE(visao.Avisos, 2);
+    }
+
+    // The service hears the pass's calls one at a time, in the order of the orders: the new
+    // client of the second order is reported only once the first order's confirmation, which
+    // answers late, is in.
+    void chamadasEmOrdem() {
+        const QList<int> ids =
+            enfileira({pedidosteste::PedidoSimples(1), pedidosteste::PedidoCompleto()});
+        FServico.ProgramaFalha(
+            {{"caminho", "/atualizacodpedido"}, {"tipo", "atraso"}, {"atraso_ms", 500}});
+        TVisaoGravadora visao;
+        QCOMPARE(passa(visao), std::nullopt);
+        QStringList caminhos;
+        for (const QJsonValue& r : FServico.Requisicoes())
+            caminhos << r.toObject().value("caminho").toString();
+        QCOMPARE(caminhos, (QStringList{"/getpedidos", "/atualizacodpedido", "/atualizacodcliente",
+                                        "/atualizacodpedido"}));
+        const QMap<int, int> nuvem = numerosNaNuvem();
+        for (int idnuvem : ids) {
+            QCOMPARE(pedidosDe(idnuvem), 1);
+            QVERIFY(nuvem.value(idnuvem) > 3);
+        }
+        QCOMPARE(logteste::Descritas(), QStringList());
     }
 
     // An order the list carries twice is stored once and confirmed twice with one number.

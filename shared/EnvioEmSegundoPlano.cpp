@@ -1,8 +1,6 @@
-#include "exporter/EnvioEmSegundoPlano.h"
+#include "shared/EnvioEmSegundoPlano.h"
 
 #include <utility>
-
-namespace exportador {
 
 TEnvioEmSegundoPlano::TEnvioEmSegundoPlano() : FThread([this] { trabalha(); }) {}
 
@@ -77,5 +75,3 @@ void TEnvioEmSegundoPlano::trabalha() {
         FSinal.notify_all();
     }
 }
-
-} // namespace exportador

@@ -6,14 +6,11 @@
 #include <mutex>
 #include <thread>
 
-namespace exportador {
-
-// One thread of its own for the service's calls, so that the window thread reads and fills
-// the next batch while the service answers the last one. One task at a time: a task is
-// started, and collected before the next may start, so requests leave one by one and in
-// order, and at most one batch is out of the window thread's hands. Every call of the service
-// goes through this thread, so the HTTP client (and the connection it keeps) is never used
-// by two threads.
+// One thread of its own for the service's calls, so that the calling thread prepares the next
+// call (reads and fills the next batch, stores the next order) while the service answers the
+// last one. One task at a time: a task is started, and collected before the next may start,
+// so requests leave one by one and in order, and at most one task's data is out of the
+// calling thread's hands.
 class TEnvioEmSegundoPlano {
 public:
     TEnvioEmSegundoPlano();
@@ -47,5 +44,3 @@ private:
     bool FPendente = false; // started and not yet collected (window thread only)
     std::thread FThread;
 };
-
-} // namespace exportador
