@@ -33,6 +33,11 @@ TDM1::TDM1()
                        QStringLiteral("select idnuvem, codpedidovenda, datapedido, horapedido "
                                       "from pedidovenda where idnuvem = any(cast(:idnuvens as "
                                       "integer[])) order by codpedidovenda")),
+      // The cast's text depends on the row, so the server evaluates it only for a row found.
+      QPedidoAindaNaoGravado(
+          ZConnection1,
+          QStringLiteral("select cast('pedido já gravado: ' || codpedidovenda as integer) from "
+                         "pedidovenda where idnuvem = :idnuvem limit 1")),
       QClientesExistentes(ZConnection1,
                           QStringLiteral("select codcliente from cliente where codcliente = "
                                          "any(cast(:codigos as integer[]))")),

@@ -25,6 +25,10 @@ public:
     // Orders already stored, with their order date and time: parameter :idnuvens, the
     // service's ids as an array literal ("{12,13}").
     TDataset QPedidoImportado;
+    // Fails (an integer cast of a text that is no number) when an order holds :idnuvem
+    // already, and gives no row otherwise: it stops a transaction that would store an order
+    // twice.
+    TDataset QPedidoAindaNaoGravado;
     // The client codes of a pass's orders that name a row: parameter :codigos, an array
     // literal like :idnuvens.
     TDataset QClientesExistentes;

@@ -15,10 +15,13 @@
 #include <functional>
 #include <optional>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
+#include <utility>
 
 namespace importador {
 
@@ -266,92 +269,146 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
                     .arg(dataHora(locais.first()), dataHora(recebido)));
 }
 
-// Stores one order whole or not at all; returns its local number. Another pass on this
-// database (one that did not take the pass lock) may be storing the same order right now: the
-// order's lock makes them take turns, and the one that comes second finds it stored.
-//
-// Two round trips. The first starts the transaction, takes the lock, looks the order up and
-// writes its row, which gives the local number; when the look-up finds the order stored, the
-// row is rolled back (the sequence keeps the number it handed out, as after any rollback).
-// The second writes the rest and commits. The order tables take their rows in batches
-// (TLotesDaPassagem), one statement per table, the keys drawn from the sequences as the rows
-// are written.
-int gravaPedido(TDM1& dm, const TPedido& pedido, int codcliente,
-                const TConfiguracaoPassagem& config) {
-    QSqlDatabase banco = dm.ZConnection1.Banco();
+// How many orders the next group holds: the orders are written a group per round trip, and
+// then confirmed one by one. A group grows (doubling from one) while the service confirms
+// an order in well under a round trip's worth of time, up to what the service confirms in a
+// fifth of a second: a stop asked for, which lets the group in hand be stored and confirmed,
+// waits little, and few orders are ever stored and not yet confirmed. At most 50, so that
+// the statements of a group fit in the socket's buffers. `mediaMs`: the mean time of a
+// confirmation so far, negative when none is known.
+int tamanhoDoGrupo(int atual, double mediaMs) {
+    if (mediaMs < 0)
+        return atual;
+    const double cabem = 200.0 / qMax(mediaMs, 0.001);
+    return int(qBound(1.0, qMin(2.0 * atual, cabem), 50.0));
+}
+
+// An order of the list on its way through a group: what the pass knows of it before the
+// group goes to the database, and what became of it after.
+struct TPedidoDoGrupo {
+    const TPedido* Pedido = nullptr;
+    int Cliente = 0; // the local client, when the order is to be written
+    int Numero = 0;  // its local number: stored before, or written now under it
+    bool Escrito = false;
+    QString Erro; // why it was not stored; empty when it was
+};
+
+// Adds to `remessa` the part that writes one order whole or not at all, under the number
+// `numero` drawn for it. The part runs as a transaction of its own. Another pass on this
+// database (one that did not take the pass lock) may be storing the same order right now:
+// the order's lock makes them take turns, and the check after it, which sees what the
+// previous holder committed, fails the part when the order is stored already (or another
+// order holds its idnuvem). The order tables take their rows in batches
+// (TLotesDaPassagem), one statement per table. The position of the check.
+int escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codcliente, int numero,
+                 const TConfiguracaoPassagem& config) {
+    TravaPedido(remessa, pedido.IdNuvem);
+    const int verificacao = remessa.Adiciona(dm.QPedidoAindaNaoGravado.TextoSql(),
+                                             {{QStringLiteral("idnuvem"), pedido.IdNuvem}});
+
+    TDataset& tab = dm.TabPedido;
+    tab.Insert();
+    PreencheCampos(tab, pedido);
+    // The copy put the phone's own number there; the local number is the one drawn.
+    tab.SetCampo(QStringLiteral("codpedidovenda"), numero);
+    tab.SetCampo(QStringLiteral("codcliente"), codcliente);
+    tab.SetCampo(QStringLiteral("status"),
+                 config.PedidoFechado ? QStringLiteral("F") : QStringLiteral("A"));
+    if (config.MultiploPagamento)
+        tab.SetCampo(QStringLiteral("codformapagamento"), QVariant());
+    tab.AdicionaLote(remessa);
+
+    if (config.MultiploPagamento) {
+        TDataset& pgto = dm.TabPgtoPedido;
+        pgto.Insert();
+        pgto.SetCampo(QStringLiteral("codpedidovenda"), numero);
+        pgto.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
+        pgto.SetCampo(QStringLiteral("valorpagamento"), pedido.Valortotalprodutos);
+        pgto.AdicionaLote(remessa);
+    }
+
+    // Once per order is enough: the lines below draw their keys one after another from
+    // the sequence, so a fix before the first one holds for them all. The fix only ever
+    // moves the sequence forward.
+    if (!pedido.Produtos.isEmpty())
+        remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
+    TDataset& itens = dm.TabProdutoPedido;
+    for (const TProdutoPedido* linha : pedido.Produtos) {
+        itens.Insert();
+        PreencheCampos(itens, *linha);
+        itens.SetCampo(QStringLiteral("codpedidovenda"), numero);
+    }
+    itens.AdicionaLote(remessa);
+
+    TDataset& parcelas = dm.TabParcelas;
+    for (const TParcela* parcela : pedido.Parcelas) {
+        parcelas.Insert();
+        PreencheCampos(parcelas, *parcela);
+        parcelas.SetCampo(QStringLiteral("codpedidoimportacao"), numero);
+        parcelas.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
+        parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
+    }
+    parcelas.AdicionaLote(remessa);
+    return verificacao;
+}
+
+// Writes the orders of `grupo` that are to be written (a client and no number yet), each as
+// a part of one remessa: two round trips for the whole group, one to draw their numbers and
+// one to write them. Each order ends written under its number, or found stored (its
+// number), or with the reason it was not stored.
+void gravaGrupo(TDM1& dm, QList<TPedidoDoGrupo>& grupo, const TConfiguracaoPassagem& config) {
+    QList<TPedidoDoGrupo*> escrever;
+    for (TPedidoDoGrupo& p : grupo)
+        if (p.Erro.isEmpty() && p.Numero == 0)
+            escrever << &p;
+    if (escrever.isEmpty())
+        return;
+    const QVariantList numeros =
+        dm.TabPedido.Padroes(QStringLiteral("codpedidovenda"), int(escrever.size()));
+
     TRemessa remessa(dm.ZConnection1);
-    try {
-        // Each statement takes its own view of the data: the look-up, run once the lock is
-        // held, sees an order that the previous holder committed.
-        remessa.Adiciona(QStringLiteral("begin"));
-        TravaPedido(remessa, pedido.IdNuvem);
-        const int busca = procuraLocais(dm, remessa, {pedido.IdNuvem});
-
-        TDataset& tab = dm.TabPedido;
-        tab.Insert();
-        PreencheCampos(tab, pedido);
-        // The copy put the phone's own number there; the local number is the sequence's.
-        tab.UsaPadrao(QStringLiteral("codpedidovenda"));
-        tab.SetCampo(QStringLiteral("codcliente"), codcliente);
-        tab.SetCampo(QStringLiteral("status"),
-                     config.PedidoFechado ? QStringLiteral("F") : QStringLiteral("A"));
-        if (config.MultiploPagamento)
-            tab.SetCampo(QStringLiteral("codformapagamento"), QVariant());
-        const int linhaPedido = tab.AdicionaLote(remessa, QStringLiteral("codpedidovenda"));
-
-        const QList<QList<QVariantList>> respostas = remessa.Executa();
-        TPedidosLocais locais;
-        acrescentaLocais(locais, respostas.value(busca));
-        const int gravado = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
-        if (gravado > 0) {
-            banco.rollback();
-            return gravado;
+    QList<TPedidoDoGrupo*> partes;
+    QList<int> verificacoes; // where each part's check is
+    for (qsizetype i = 0; i < escrever.size(); ++i) {
+        TPedidoDoGrupo& p = *escrever[i];
+        p.Numero = numeros.value(i).toInt();
+        try {
+            const int verificacao =
+                escreveParte(dm, remessa, *p.Pedido, p.Cliente, p.Numero, config);
+            remessa.FechaParte();
+            partes << &p;
+            verificacoes << verificacao;
+        } catch (const EErro& e) {
+            remessa.DescartaParte();
+            for (TDataset* q :
+                 {&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas})
+                q->Cancel();
+            p.Numero = 0;
+            p.Erro = e.Mensagem();
         }
-        const int numero = respostas.value(linhaPedido).value(0).value(0).toInt();
-        if (numero <= 0)
-            throw EErro(QStringLiteral("o banco de dados não devolveu o número do pedido"));
-
-        if (config.MultiploPagamento) {
-            TDataset& pgto = dm.TabPgtoPedido;
-            pgto.Insert();
-            pgto.SetCampo(QStringLiteral("codpedidovenda"), numero);
-            pgto.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
-            pgto.SetCampo(QStringLiteral("valorpagamento"), pedido.Valortotalprodutos);
-            pgto.AdicionaLote(remessa);
+    }
+    const TRemessa::TResultado resultado = remessa.ExecutaPartes();
+    for (qsizetype k = 0; k < partes.size(); ++k) {
+        TPedidoDoGrupo& p = *partes[k];
+        if (resultado.Falhas.value(k) < 0) {
+            p.Escrito = true;
+            continue;
         }
-
-        // Once per order is enough: the lines below draw their keys one after another from
-        // the sequence, so a fix before the first one holds for them all. The fix only ever
-        // moves the sequence forward.
-        if (!pedido.Produtos.isEmpty())
-            remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
-        TDataset& itens = dm.TabProdutoPedido;
-        for (const TProdutoPedido* linha : pedido.Produtos) {
-            itens.Insert();
-            PreencheCampos(itens, *linha);
-            itens.SetCampo(QStringLiteral("codpedidovenda"), numero);
+        const QString erro = resultado.Erros.value(k);
+        p.Numero = 0;
+        if (resultado.Falhas.value(k) != verificacoes[k]) {
+            p.Erro = erro;
+            continue;
         }
-        itens.AdicionaLote(remessa);
-
-        TDataset& parcelas = dm.TabParcelas;
-        for (const TParcela* parcela : pedido.Parcelas) {
-            parcelas.Insert();
-            PreencheCampos(parcelas, *parcela);
-            parcelas.SetCampo(QStringLiteral("codpedidoimportacao"), numero);
-            parcelas.SetCampo(QStringLiteral("codformapagamento"), pedido.Codformapagamento);
-            parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
+        // The check failed: the order is stored already, or another order holds its idnuvem.
+        try {
+            const TPedidosLocais locais = pedidosLocais(dm, {p.Pedido->IdNuvem});
+            p.Numero = numeroJaGravado(locais.value(p.Pedido->IdNuvem), *p.Pedido);
+            if (p.Numero <= 0)
+                p.Erro = erro;
+        } catch (const EErro& e) {
+            p.Erro = e.Mensagem();
         }
-        parcelas.AdicionaLote(remessa);
-
-        remessa.Adiciona(QStringLiteral("commit"));
-        remessa.Executa();
-        return numero;
-    } catch (...) {
-        banco.rollback();
-        for (TDataset* q :
-             {&dm.TabPedido, &dm.TabPgtoPedido, &dm.TabProdutoPedido, &dm.TabParcelas})
-            q->Cancel();
-        throw;
     }
 }
 
@@ -373,13 +430,19 @@ public:
         if (!FEnvio)
             FEnvio.emplace();
         FEnvio->Inicia([this, emitente, idnuvem, numero] {
+            QElapsedTimer relogio;
+            relogio.start();
             TAtualizaCodpedido confirmacao;
             confirmacao.CnpjcpfEmitente = emitente;
             confirmacao.IdNuvem = idnuvem;
             confirmacao.CodPedido = numero;
+            const auto mede = qScopeGuard([&] { FDuracaoMs = relogio.nsecsElapsed() / 1e6; });
             ApiAtualizaCodPedido(FHttp, confirmacao, FRetorno, 1);
         });
     }
+
+    // The mean time of the confirmations that are in, in milliseconds; -1 before the first.
+    double MediaMs() const { return FConcluidas ? FTotalMs / FConcluidas : -1; }
 
     // Waits for the confirmation that is out and records its outcome; it is then the pass's
     // last answer from the service.
@@ -400,29 +463,32 @@ public:
             // The log could not take it: the confirmation itself is over either way.
         }
         FUltima = std::move(FRetorno);
+        FTotalMs += FDuracaoMs;
+        ++FConcluidas;
     }
 
 private:
     const TClienteHttp& FHttp;
     std::unique_ptr<TRetorno>& FUltima;
     std::unique_ptr<TRetorno> FRetorno; // the thread's while a confirmation is out
+    double FDuracaoMs = 0;              // likewise
+    double FTotalMs = 0;
+    int FConcluidas = 0;
     std::optional<TEnvioEmSegundoPlano> FEnvio;
 };
 
-// Stores the order unless it is stored already; its local number. Raises EErro with the
-// reason when the order cannot be stored.
-int importaPedido(TDM1& dm, const TPedido& pedido, TPedidosLocais& locais,
-                  TClientesDaPassagem& clientes, const TClienteHttp& http,
-                  const TConfiguracaoPassagem& config) {
+// What the pass finds out about an order before its group goes to the database: stored
+// already by the pass's look-up (its number), or its client; raises EErro with the reason
+// when the order cannot be stored.
+void preparaPedido(TDM1& dm, TPedidoDoGrupo& p, const TPedidosLocais& locais,
+                   TClientesDaPassagem& clientes, const TClienteHttp& http) {
+    const TPedido& pedido = *p.Pedido;
     // An id the service cannot be told back would have the order stored on every pass.
     if (pedido.IdNuvem <= 0)
         throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
-    if (const int numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido))
-        return numero;
-    const int numero = gravaPedido(dm, pedido, clienteDoPedido(dm, pedido, http, clientes), config);
-    // The same order listed twice is stored once.
-    locais[pedido.IdNuvem].append(comoGravado(pedido, numero));
-    return numero;
+    p.Numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
+    if (p.Numero == 0)
+        p.Cliente = clienteDoPedido(dm, pedido, http, clientes);
 }
 
 // The window after a pass that ended normally.
@@ -563,30 +629,58 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         TPedidosLocais locais = pedidosLocais(dm, ids);
         TClientesDaPassagem clientes;
         clientes.Existentes = clientesExistentes(dm, codigosClientes);
-        clientes.AntesDoServico = [&confirmacoes] { confirmacoes.Conclui(); };
+        QList<TPedidoDoGrupo> grupo;
+        // Writes the orders of the group, then logs its failures and confirms the others.
+        auto fechaGrupo = [&] {
+            QList<TPedidoDoGrupo> escritos = std::exchange(grupo, {});
+            gravaGrupo(dm, escritos, config);
+            for (const TPedidoDoGrupo& p : std::as_const(escritos)) {
+                if (!p.Erro.isEmpty()) {
+                    const QString texto =
+                        rotulo(*p.Pedido) + QStringLiteral(" não importado: ") + p.Erro;
+                    registraErro(QStringLiteral("ImportaPedidos"), texto);
+                    falhas << texto;
+                    continue;
+                }
+                // The same order listed again later is stored once.
+                if (p.Escrito)
+                    locais[p.Pedido->IdNuvem].append(comoGravado(*p.Pedido, p.Numero));
+                confirmacoes.Envia(emitente, p.Pedido->IdNuvem, p.Numero);
+            }
+        };
+        // What comes before a client that may need the service is over first, so the service
+        // hears the calls in the order of the orders, one at a time.
+        clientes.AntesDoServico = [&] {
+            fechaGrupo();
+            confirmacoes.Conclui();
+        };
+        int tamanho = 1;
         for (const TPedido* pedido : lista->Items) {
             if (visao.DeveParar())
                 break;
             visao.DefineStatus(QStringLiteral("Importando Pedido Nº") +
                                QString::number(pedido->IdNuvem));
             visao.ProcessaMensagens();
-            int numero = 0;
+            TPedidoDoGrupo p;
+            p.Pedido = pedido;
             try {
-                numero = importaPedido(dm, *pedido, locais, clientes, http, config);
+                preparaPedido(dm, p, locais, clientes, http);
             } catch (const EErro& e) {
                 // A connection that no longer answers fails every order alike: the pass
                 // ends. Anything else belongs to this order, which waits for the next pass
                 // unconfirmed while the others go in.
                 if (!ConexaoViva(dm.ZConnection1))
                     throw;
-                const QString texto =
-                    rotulo(*pedido) + QStringLiteral(" não importado: ") + e.Mensagem();
-                registraErro(QStringLiteral("ImportaPedidos"), texto);
-                falhas << texto;
-                continue;
+                p.Numero = 0;
+                p.Erro = e.Mensagem();
             }
-            confirmacoes.Envia(emitente, pedido->IdNuvem, numero);
+            grupo << p;
+            if (grupo.size() >= tamanho) {
+                fechaGrupo();
+                tamanho = tamanhoDoGrupo(tamanho, confirmacoes.MediaMs());
+            }
         }
+        fechaGrupo();
         confirmacoes.Conclui();
     } catch (const std::exception& e) {
         confirmacoes.Conclui();

@@ -392,6 +392,23 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
     avisa(FRegistro.fieldName(i));
 }
 
+QVariantList TDataset::Padroes(const QString& coluna, int quantos) {
+    carregaCatalogo();
+    QString padrao;
+    for (const TColuna& c : std::as_const(FCatalogo))
+        if (c.Nome.compare(coluna, Qt::CaseInsensitive) == 0)
+            padrao = c.Padrao;
+    if (padrao.isEmpty())
+        throw EErro(QStringLiteral("Campo sem valor padrão: ") + coluna);
+    QSqlQuery q = ExecutaSql(
+        FConexao, QStringLiteral("select %1 from generate_series(1, :quantos)").arg(padrao),
+        {{QStringLiteral("quantos"), quantos}});
+    QVariantList valores;
+    while (ProximaLinha(q))
+        valores.append(q.value(0));
+    return valores;
+}
+
 void TDataset::UsaPadrao(const QString& coluna) {
     const int i = FRegistro.indexOf(coluna);
     if (i < 0)
@@ -784,11 +801,31 @@ int TRemessa::Adiciona(const QString& sql, const QVariantMap& parametros) {
     return FComandos.size() - 1;
 }
 
+void TRemessa::FechaParte() {
+    if (FComandos.size() > (FPartes.isEmpty() ? 0 : FPartes.last()))
+        FPartes.append(int(FComandos.size()));
+}
+
+void TRemessa::DescartaParte() {
+    FComandos.resize(FPartes.isEmpty() ? 0 : FPartes.last());
+}
+
 QList<QList<QVariantList>> TRemessa::Executa() {
+    FPartes.clear();
+    TResultado resultado = ExecutaPartes();
+    for (const QString& erro : std::as_const(resultado.Erros))
+        if (!erro.isEmpty())
+            throw EErro(erro);
+    return resultado.Respostas;
+}
+
+TRemessa::TResultado TRemessa::ExecutaPartes() {
+    FechaParte();
     const QList<TComando> comandos = std::exchange(FComandos, {});
-    QList<QList<QVariantList>> respostas;
+    const QList<int> partes = std::exchange(FPartes, {});
+    TResultado resultado;
     if (comandos.isEmpty())
-        return respostas;
+        return resultado;
     PGconn* c = conexaoLibpq(FConexao);
     // What a forward-only read left unread (a dataset kept open on its first row) is dropped,
     // as the driver drops it before each statement of its own.
@@ -796,35 +833,45 @@ QList<QList<QVariantList>> TRemessa::Executa() {
         PQclear(resto);
     if (PQenterPipelineMode(c) != 1)
         throw EErro(erroDoResultado(c, nullptr));
-    QString erro;
-    int enviados = 0;
-    for (const TComando& comando : comandos) {
+    // Everything is sent before any answer is read: the answers of a remessa (command tags
+    // and a few rows) fit in the socket's buffers, so the server never waits for us to read.
+    QString erroEnvio;
+    for (int k = 0, parte = 0; k < comandos.size() && erroEnvio.isEmpty(); ++k) {
+        const TComando& comando = comandos[k];
         const QByteArray sql = comando.Sql.toUtf8();
         std::vector<const char*> valores;
-        for (int k = 0; k < comando.Valores.size(); ++k)
-            valores.push_back(comando.Nulos[k] ? nullptr : comando.Valores[k].constData());
+        for (int v = 0; v < comando.Valores.size(); ++v)
+            valores.push_back(comando.Nulos[v] ? nullptr : comando.Valores[v].constData());
         if (PQsendQueryParams(c, sql.constData(), int(valores.size()), nullptr, valores.data(),
-                              nullptr, nullptr, 0) != 1) {
-            erro = erroDoResultado(c, nullptr);
-            break;
-        }
-        ++enviados;
+                              nullptr, nullptr, 0) != 1)
+            erroEnvio = erroDoResultado(c, nullptr);
+        else if (k + 1 == partes[parte] && PQpipelineSync(c) != 1)
+            erroEnvio = erroDoResultado(c, nullptr);
+        else if (k + 1 == partes[parte])
+            ++parte;
     }
-    if (PQpipelineSync(c) != 1 && erro.isEmpty())
-        erro = erroDoResultado(c, nullptr);
-    // Every answer is read, up to the end of the remessa, so that the connection is free again.
-    // A null result ends each statement's answers; two in a row, nothing more is coming.
+    if (!erroEnvio.isEmpty()) {
+        PQexitPipelineMode(c);
+        throw EErro(erroEnvio);
+    }
+
+    // Each part's answers end with its sync; a null result ends each statement's answers,
+    // two in a row mean nothing more is coming (the connection failed).
+    int parte = 0;
+    int comando = 0;
     bool fimAnterior = false;
     // Rows may come one result at a time: libpq keeps the single-row mode of the driver's last
     // read for the first statement that follows.
     QList<QVariantList> linhas;
-    for (;;) {
+    resultado.Falhas.fill(-1, partes.size());
+    resultado.Erros.fill(QString(), partes.size());
+    while (parte < partes.size()) {
         PGresult* r = PQgetResult(c);
         if (!r) {
             if (fimAnterior || PQstatus(c) != CONNECTION_OK) {
-                if (erro.isEmpty())
-                    erro = erroDoResultado(c, nullptr);
-                break;
+                const QString erro = erroDoResultado(c, nullptr);
+                PQexitPipelineMode(c);
+                throw EErro(erro);
             }
             fimAnterior = true;
             continue;
@@ -832,10 +879,13 @@ QList<QList<QVariantList>> TRemessa::Executa() {
         fimAnterior = false;
         const ExecStatusType estado = PQresultStatus(r);
         if (estado == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
+            // The statements of the part that never answered (after a failure) ran not.
+            while (comando < partes[parte]) {
+                resultado.Respostas.append(QList<QVariantList>());
+                ++comando;
+            }
+            ++parte;
+        } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
             for (int l = 0; l < PQntuples(r); ++l) {
                 QVariantList linha;
                 for (int k = 0; k < PQnfields(r); ++k)
@@ -844,19 +894,23 @@ QList<QList<QVariantList>> TRemessa::Executa() {
                                      : QVariant(QString::fromUtf8(PQgetvalue(r, l, k))));
                 linhas.append(linha);
             }
-            if (estado == PGRES_TUPLES_OK)
-                respostas.append(std::exchange(linhas, {}));
-        } else if (estado == PGRES_COMMAND_OK) {
-            respostas.append(QList<QVariantList>());
-        } else if (estado != PGRES_PIPELINE_ABORTED && erro.isEmpty()) {
-            erro = erroDoResultado(c, r);
+            if (estado == PGRES_TUPLES_OK) {
+                resultado.Respostas.append(std::exchange(linhas, {}));
+                ++comando;
+            }
+        } else {
+            if (estado != PGRES_COMMAND_OK && estado != PGRES_PIPELINE_ABORTED &&
+                resultado.Falhas[parte] < 0) {
+                resultado.Falhas[parte] = comando;
+                resultado.Erros[parte] = erroDoResultado(c, r);
+            }
+            resultado.Respostas.append(QList<QVariantList>());
+            ++comando;
         }
         PQclear(r);
     }
     PQexitPipelineMode(c);
-    if (!erro.isEmpty())
-        throw EErro(erro);
-    if (respostas.size() != enviados)
+    if (resultado.Respostas.size() != comandos.size())
         throw EErro(QStringLiteral("Respostas do banco de dados incompletas"));
-    return respostas;
+    return resultado;
 }

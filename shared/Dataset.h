@@ -105,6 +105,9 @@ public:
     // Gives a column of the row being inserted back to the table's default (batches only: a
     // row started otherwise holds its defaults already).
     void UsaPadrao(const QString& coluna);
+    // The table's default of `coluna` evaluated `quantos` times by the server in one
+    // statement: keys drawn from a sequence ahead of the rows that take them.
+    QVariantList Padroes(const QString& coluna, int quantos);
 
     // The columns of the open statement, in its order.
     const QList<TColuna>& Colunas();
@@ -205,6 +208,24 @@ public:
     // either way.
     QList<QList<QVariantList>> Executa();
 
+    // Closes a part: the statements added since the last part. Outside a transaction each
+    // part runs as one transaction of its own, and a part that fails is rolled back alone:
+    // the next parts still run.
+    void FechaParte();
+    // Drops the statements added since the last part was closed.
+    void DescartaParte();
+    struct TResultado {
+        // The rows of each statement by position; none for a statement that did not run.
+        QList<QList<QVariantList>> Respostas;
+        // By part: the statement that failed (-1 when the part was committed) and its error.
+        QList<int> Falhas;
+        QStringList Erros;
+    };
+    // Sends every part (statements added after the last FechaParte make one more) and waits
+    // for every answer. Raises EErro only when the answers stop coming (the connection
+    // failed); the remessa is empty again either way.
+    TResultado ExecutaPartes();
+
 private:
     struct TComando {
         QString Sql;
@@ -213,4 +234,5 @@ private:
     };
     TConexao& FConexao;
     QList<TComando> FComandos;
+    QList<int> FPartes; // where each closed part ends
 };

@@ -410,6 +410,36 @@ private Q_SLOTS:
         QCOMPARE(logteste::Descritas(), QStringList());
     }
 
+    // A longer list, written in groups of orders per round trip: two orders that the
+    // database refuses (a product the shop does not have) fail alone, whatever group they
+    // fall in; every other order is stored whole once and confirmed with its number.
+    void pedidosRecusadosEmGrupos() {
+        QList<std::shared_ptr<TPedido>> pedidos;
+        for (int i = 0; i < 16; ++i)
+            pedidos << pedidosteste::PedidoSimples(1 + i % 7, i == 5 || i == 10 ? 4242 : 5);
+        const QList<int> ids = enfileira(pedidos);
+        TVisaoGravadora visao;
+        const std::optional<QString> levantado = passa(visao);
+        QVERIFY(levantado.has_value());
+        QCOMPARE(levantado->count(QStringLiteral("não importado")), 2);
+        QCOMPARE(logteste::Descritas().size(), 2);
+        const QMap<int, int> nuvem = numerosNaNuvem();
+        for (int i = 0; i < ids.size(); ++i) {
+            const bool recusado = i == 5 || i == 10;
+            QCOMPARE(pedidosDe(ids[i]), recusado ? 0 : 1);
+            QCOMPARE(nuvem.value(ids[i]),
+                     recusado ? 0
+                              : consulta(QStringLiteral("select codpedidovenda from pedidovenda"
+                                                        " where idnuvem = %1")
+                                             .arg(ids[i]))
+                                    .toInt());
+        }
+        QCOMPARE(consulta("select count(*) from produtopedidovenda l join pedidovenda p using"
+                          " (codpedidovenda) where p.codpedidovenda > 3")
+                     .toInt(),
+                 14);
+    }
+
     // An order the list carries twice is stored once and confirmed twice with one number.
     void pedidoRepetidoNaLista() {
         const int idnuvem = enfileira({pedidosteste::PedidoSimples(2)}).value(0);

@@ -53,6 +53,8 @@ private slots:
     void textoCortadoEmCaracteres();
     void conexaoComKeepalives_data();
     void conexaoComKeepalives();
+    void remessaEmPartes();
+    void padroesSorteadosDeUmaVez();
 
 private:
     TConexao* FConexao = nullptr;
@@ -348,6 +350,64 @@ void TstDataset::conexaoComKeepalives() {
     socklen_t tamanho = sizeof(lido);
     QCOMPARE(getsockopt(socket, nivel, opcao, &lido, &tamanho), 0);
     QCOMPARE(lido, valor);
+}
+
+// Parts of one remessa run one after another, each as a transaction of its own: a failing
+// statement rolls its own part back and skips the rest of that part, the next parts still
+// commit, and the connection is free for the next statement. A part dropped before sending
+// never runs.
+void TstDataset::remessaEmPartes() {
+    const QString insere =
+        QStringLiteral("insert into cliente (razaosocialnome) values (:nome) returning "
+                       "razaosocialnome");
+    TRemessa remessa(*FConexao);
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("A")}});
+    remessa.FechaParte();
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("B")}});
+    const int falha = remessa.Adiciona(QStringLiteral("select cast(:texto as integer)"),
+                                       {{QStringLiteral("texto"), QStringLiteral("não é número")}});
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("C")}});
+    remessa.FechaParte();
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("descartado")}});
+    remessa.DescartaParte();
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("D")}});
+    const int contagem = remessa.Adiciona(QStringLiteral("select count(*) from cliente"));
+
+    const TRemessa::TResultado r = remessa.ExecutaPartes();
+    QCOMPARE(r.Falhas, (QList<int>{-1, falha, -1}));
+    QCOMPARE(r.Erros.size(), 3);
+    QVERIFY(r.Erros[0].isEmpty() && r.Erros[2].isEmpty());
+    QVERIFY2(r.Erros[1].contains(QStringLiteral("não é número")), qPrintable(r.Erros[1]));
+    QCOMPARE(r.Respostas.size(), 6);
+    QCOMPARE(r.Respostas[0], (QList<QVariantList>{{QStringLiteral("A")}}));
+    QCOMPARE(r.Respostas[1], (QList<QVariantList>{{QStringLiteral("B")}}));
+    QVERIFY(r.Respostas[falha].isEmpty() && r.Respostas[falha + 1].isEmpty());
+    QCOMPARE(r.Respostas[4], (QList<QVariantList>{{QStringLiteral("D")}}));
+    QCOMPARE(r.Respostas[contagem], (QList<QVariantList>{{QStringLiteral("2")}}));
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select string_agg(razaosocialnome, ',' order by"
+                                                " razaosocialnome) from cliente"))
+                 .toString(),
+             QStringLiteral("A,D"));
+
+    // A remessa of one part raises its error, as a single statement would.
+    remessa.Adiciona(QStringLiteral("select cast('x' as integer)"));
+    QVERIFY_THROWS_EXCEPTION(EErro, remessa.Executa());
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select count(*) from cliente")).toInt(), 2);
+}
+
+// A column's default drawn many times in one statement: consecutive keys of its sequence,
+// which the rows written later take as they are.
+void TstDataset::padroesSorteadosDeUmaVez() {
+    TDataset tab(*FConexao, SqlCliente);
+    tab.SetParametro(QStringLiteral("codcliente"), -1);
+    tab.Open();
+    const QVariantList chaves = tab.Padroes(QStringLiteral("codcliente"), 5);
+    QCOMPARE(chaves.size(), 5);
+    for (int i = 1; i < chaves.size(); ++i)
+        QCOMPARE(chaves[i].toInt(), chaves[0].toInt() + i);
+    QVERIFY(consulta(*FConexao, QStringLiteral("select last_value from cliente_codcliente_seq"))
+                .toInt() == chaves.last().toInt());
+    QVERIFY_THROWS_EXCEPTION(EErro, tab.Padroes(QStringLiteral("razaosocialnome"), 1));
 }
 
 QTEST_GUILESS_MAIN(TstDataset)
