@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <QElapsedTimer>
 #include <vector>
 
 namespace {
@@ -218,14 +219,17 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     // An announced length over the limit ends the call before the body comes.
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FTamanhoMaximo));
 
+    // Our own clock, started before libcurl's: the total limit is told from the stall limit
+    // by the time spent, and libcurl's own total may come out a hair under the limit it hit.
+    QElapsedTimer relogio;
+    relogio.start();
     const CURLcode r = curl_easy_perform(c);
+    const qint64 decorridoMs = relogio.elapsed();
     if (recebido.Excedeu || r == CURLE_FILESIZE_EXCEEDED)
         throw EErro(QStringLiteral("Resposta de %1 maior que o limite de %2 bytes")
                         .arg(QString::fromUtf8(url))
                         .arg(FTamanhoMaximo));
-    curl_off_t microssegundos = 0;
-    curl_easy_getinfo(c, CURLINFO_TOTAL_TIME_T, &microssegundos);
-    if (r == CURLE_OPERATION_TIMEDOUT && microssegundos >= curl_off_t(FSegundosTotal) * 1000000)
+    if (r == CURLE_OPERATION_TIMEDOUT && decorridoMs >= qint64(FSegundosTotal) * 1000)
         throw EErro(QStringLiteral("Tempo limite de %1 s excedido na comunicação com %2")
                         .arg(FSegundosTotal)
                         .arg(QString::fromUtf8(url)));
