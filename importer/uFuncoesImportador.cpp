@@ -17,11 +17,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <utility>
+#include <vector>
 
 namespace importador {
 
@@ -412,66 +412,87 @@ void gravaGrupo(TDM1& dm, QList<TPedidoDoGrupo>& grupo, const TConfiguracaoPassa
     }
 }
 
-// Tells the service the local numbers of the stored orders. Each confirmation goes out on a
-// thread of its own while the pass stores the next order; one is out at a time, so they leave
-// in the order the orders were stored. Its outcome is judged on the pass's thread (the log and
-// the alert belong there) when the next one starts, before any other call of the service, and
-// when the pass ends. Nothing here ends the pass.
+// Tells the service the local numbers of the stored orders. The confirmations of a group go
+// out on a thread of their own, one after another in the order of the orders, while the pass
+// writes the next group. Their outcomes are judged on the pass's thread (the log and the
+// alert belong there), in the same order, once the next group is written, before any other
+// call of the service, and when the pass ends. Nothing here ends the pass.
 class TConfirmacoes {
 public:
+    struct TConfirmacao {
+        int IdNuvem = 0;
+        int Numero = 0;
+    };
+
     TConfirmacoes(const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima)
         : FHttp(http), FUltima(ultima) {}
     ~TConfirmacoes() { Conclui(); }
     TConfirmacoes(const TConfirmacoes&) = delete;
     TConfirmacoes& operator=(const TConfirmacoes&) = delete;
 
-    void Envia(const QString& emitente, int idnuvem, int numero) {
+    // Starts the confirmations of a group, once those of the group before are in.
+    void Envia(const QString& emitente, const QList<TConfirmacao>& grupo) {
         Conclui();
+        if (grupo.isEmpty())
+            return;
         if (!FEnvio)
             FEnvio.emplace();
-        FEnvio->Inicia([this, emitente, idnuvem, numero] {
-            QElapsedTimer relogio;
-            relogio.start();
-            TAtualizaCodpedido confirmacao;
-            confirmacao.CnpjcpfEmitente = emitente;
-            confirmacao.IdNuvem = idnuvem;
-            confirmacao.CodPedido = numero;
-            const auto mede = qScopeGuard([&] { FDuracaoMs = relogio.nsecsElapsed() / 1e6; });
-            ApiAtualizaCodPedido(FHttp, confirmacao, FRetorno, 1);
+        FEnvio->Inicia([this, emitente, grupo] {
+            for (const TConfirmacao& c : grupo) {
+                TResultado& r = FResultados.emplace_back();
+                QElapsedTimer relogio;
+                relogio.start();
+                try {
+                    TAtualizaCodpedido confirmacao;
+                    confirmacao.CnpjcpfEmitente = emitente;
+                    confirmacao.IdNuvem = c.IdNuvem;
+                    confirmacao.CodPedido = c.Numero;
+                    ApiAtualizaCodPedido(FHttp, confirmacao, r.Retorno, 1);
+                } catch (const std::exception& e) {
+                    r.Erro = MensagemDe(e);
+                }
+                r.Ms = relogio.nsecsElapsed() / 1e6;
+            }
         });
     }
 
     // The mean time of the confirmations that are in, in milliseconds; -1 before the first.
     double MediaMs() const { return FConcluidas ? FTotalMs / FConcluidas : -1; }
 
-    // Waits for the confirmation that is out and records its outcome; it is then the pass's
-    // last answer from the service.
+    // Waits for the confirmations that are out and records their outcomes; the last one's
+    // answer is then the pass's last answer from the service.
     void Conclui() noexcept {
         if (!FEnvio || !FEnvio->Pendente())
             return;
-        try {
+        FEnvio->Descarta();
+        std::vector<TResultado> resultados = std::exchange(FResultados, {});
+        for (TResultado& r : resultados) {
             try {
-                FEnvio->Aguarda();
-                if (FRetorno->StatusCode != 200)
-                    registraErro(QStringLiteral("AtualizaCodpedido"), FRetorno->Mensagem);
-            } catch (const std::exception& e) {
-                registraErro(QStringLiteral("ImportaPedidos"),
-                             MensagemDe(e) + QStringLiteral(" - ") +
-                                 (FRetorno ? FRetorno->Mensagem : QString()));
+                if (r.Erro)
+                    registraErro(QStringLiteral("ImportaPedidos"),
+                                 *r.Erro + QStringLiteral(" - ") +
+                                     (r.Retorno ? r.Retorno->Mensagem : QString()));
+                else if (r.Retorno->StatusCode != 200)
+                    registraErro(QStringLiteral("AtualizaCodpedido"), r.Retorno->Mensagem);
+            } catch (...) {
+                // The log could not take it: the confirmation itself is over either way.
             }
-        } catch (...) {
-            // The log could not take it: the confirmation itself is over either way.
+            FTotalMs += r.Ms;
+            ++FConcluidas;
+            FUltima = std::move(r.Retorno);
         }
-        FUltima = std::move(FRetorno);
-        FTotalMs += FDuracaoMs;
-        ++FConcluidas;
     }
 
 private:
+    struct TResultado {
+        std::unique_ptr<TRetorno> Retorno; // the last answer that came
+        std::optional<QString> Erro;       // what the call raised
+        double Ms = 0;
+    };
+
     const TClienteHttp& FHttp;
     std::unique_ptr<TRetorno>& FUltima;
-    std::unique_ptr<TRetorno> FRetorno; // the thread's while a confirmation is out
-    double FDuracaoMs = 0;              // likewise
+    std::vector<TResultado> FResultados; // the thread's while a group is out
     double FTotalMs = 0;
     int FConcluidas = 0;
     std::optional<TEnvioEmSegundoPlano> FEnvio;
@@ -634,6 +655,9 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         auto fechaGrupo = [&] {
             QList<TPedidoDoGrupo> escritos = std::exchange(grupo, {});
             gravaGrupo(dm, escritos, config);
+            // The group before was being confirmed meanwhile: its outcomes come first.
+            confirmacoes.Conclui();
+            QList<TConfirmacoes::TConfirmacao> confirmar;
             for (const TPedidoDoGrupo& p : std::as_const(escritos)) {
                 if (!p.Erro.isEmpty()) {
                     const QString texto =
@@ -645,8 +669,9 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
                 // The same order listed again later is stored once.
                 if (p.Escrito)
                     locais[p.Pedido->IdNuvem].append(comoGravado(*p.Pedido, p.Numero));
-                confirmacoes.Envia(emitente, p.Pedido->IdNuvem, p.Numero);
+                confirmar << TConfirmacoes::TConfirmacao{p.Pedido->IdNuvem, p.Numero};
             }
+            confirmacoes.Envia(emitente, confirmar);
         };
         // What comes before a client that may need the service is over first, so the service
         // hears the calls in the order of the orders, one at a time.

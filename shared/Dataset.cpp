@@ -560,7 +560,7 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     }
 }
 
-std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno) {
+std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, bool posicional) {
     carregaCatalogo();
     if (FCatalogo.isEmpty())
         throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
@@ -599,7 +599,8 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno) {
             if (soPadroes || !linha.Definidas.value(i)) {
                 celulas.append(QStringLiteral("default"));
             } else {
-                celulas.append(QStringLiteral(":p%1").arg(valores.size()));
+                celulas.append(posicional ? QLatin1Char('$') + QString::number(valores.size() + 1)
+                                          : QStringLiteral(":p") + QString::number(valores.size()));
                 valores.append(linha.Valores.value(i));
             }
         }
@@ -612,7 +613,7 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno) {
 }
 
 void TDataset::gravaLote() {
-    const auto [sql, valores] = textoLote(QStringLiteral("*"));
+    const auto [sql, valores] = textoLote(QStringLiteral("*"), false);
     auto it = FGravacoesLote.find(sql);
     if (it == FGravacoesLote.end()) {
         // Row counts vary little; a dataset that meets many keeps only the recent ones.
@@ -650,11 +651,8 @@ int TDataset::AdicionaLote(TRemessa& remessa, const QString& retorno) {
         Post();
     if (FLote.empty())
         return -1;
-    const auto [sql, valores] = textoLote(retorno);
-    QVariantMap parametros;
-    for (int k = 0; k < valores.size(); ++k)
-        parametros.insert(QStringLiteral("p%1").arg(k), valores[k]);
-    const int posicao = remessa.Adiciona(sql, parametros);
+    const auto [sql, valores] = textoLote(retorno, true);
+    const int posicao = remessa.AdicionaPosicional(sql, valores);
     FLote.clear();
     return posicao;
 }
@@ -797,6 +795,18 @@ int TRemessa::Adiciona(const QString& sql, const QVariantMap& parametros) {
         i = fim - 1;
     }
     comando.Sql = texto;
+    FComandos.append(comando);
+    return FComandos.size() - 1;
+}
+
+int TRemessa::AdicionaPosicional(const QString& sql, const QVariantList& valores) {
+    TComando comando;
+    comando.Sql = sql;
+    for (const QVariant& v : valores) {
+        const std::optional<QByteArray> valor = textoParaServidor(v);
+        comando.Valores.append(valor.value_or(QByteArray()));
+        comando.Nulos.append(!valor.has_value());
+    }
     FComandos.append(comando);
     return FComandos.size() - 1;
 }

@@ -137,9 +137,10 @@ private:
     void carregaCatalogo();
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void gravaLote();
-    // The statement of the waiting new rows, ":pN" placeholders, and its values; `retorno`:
-    // what it returns (as after RETURNING), nothing when empty.
-    std::pair<QString, QVariantList> textoLote(const QString& retorno);
+    // The statement of the waiting new rows, ":pN" placeholders (the server's "$N" when
+    // `posicional`), and its values; `retorno`: what it returns (as after RETURNING), nothing
+    // when empty.
+    std::pair<QString, QVariantList> textoLote(const QString& retorno, bool posicional);
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void disposicao();
@@ -201,6 +202,9 @@ public:
     explicit TRemessa(TConexao& conexao);
     // Adds a statement with ":name" placeholders (outside quoted text); its position.
     int Adiciona(const QString& sql, const QVariantMap& parametros = {});
+    // Adds a statement written with the server's own placeholders ("$1", "$2", ...) and their
+    // values in that order; its position.
+    int AdicionaPosicional(const QString& sql, const QVariantList& valores);
     bool Vazia() const { return FComandos.isEmpty(); }
     // Sends them all and waits for every answer; the rows of each statement (values as the
     // server writes them, null as a null QVariant). The first statement that fails raises
