@@ -7,7 +7,6 @@
 namespace importador {
 
 void PreencheCampos(TDataset& query, const TObjetoDTO& objeto) {
-    const QSqlRecord& registro = query.Registro();
     for (const TCampo& campo : objeto.Descritor().Campos) {
         if (!campo.Escalar())
             continue;
@@ -16,7 +15,7 @@ void PreencheCampos(TDataset& query, const TObjetoDTO& objeto) {
             campo.Nome.compare(QLatin1String("cnpjcpfemitente"), Qt::CaseInsensitive) == 0
                 ? QStringLiteral("cnpjcpf_emitente")
                 : campo.Nome;
-        if (!registro.contains(coluna))
+        if (!query.TemCampo(coluna))
             continue;
         try {
             query.SetCampo(coluna, campo.Le(objeto));

@@ -160,8 +160,20 @@ void TDataset::Next() {
     avisa({});
 }
 
+int TDataset::indice(const QString& coluna) const {
+    // Column names are compared without case, as the record compares them; the names the
+    // server gives are in lower case, and so are most asked for.
+    auto it = FIndices.constFind(coluna);
+    if (it == FIndices.cend())
+        it = FIndices.constFind(coluna.toLower());
+    return it != FIndices.cend() ? it.value() : FRegistro.indexOf(coluna);
+}
+
 void TDataset::disposicao() {
     FRegistro = FQuery.record();
+    FIndices.clear();
+    for (int i = FRegistro.count() - 1; i >= 0; --i)
+        FIndices.insert(FRegistro.fieldName(i).toLower(), i);
     FLinha.assign(std::size_t(FRegistro.count()), QVariant());
     FColunasData.clear();
     for (int i = 0; i < FRegistro.count(); ++i) {
@@ -192,7 +204,7 @@ const QVariant& TDataset::Valor(int coluna) const {
 }
 
 QVariant TDataset::FieldByName(const QString& coluna) const {
-    const int i = FRegistro.indexOf(coluna);
+    const int i = indice(coluna);
     if (i < 0)
         return {};
     if (!editando() && !FTemLinha && FLinhasLidas == 0)
@@ -365,7 +377,7 @@ void TDataset::Edit() {
 void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
     if (!editando())
         Edit();
-    const int i = FRegistro.indexOf(coluna);
+    const int i = indice(coluna);
     if (i < 0)
         throw EErro(QStringLiteral("Campo não encontrado: ") + coluna);
     const TColuna& c = Colunas().at(i);
@@ -410,7 +422,7 @@ QVariantList TDataset::Padroes(const QString& coluna, int quantos) {
 }
 
 void TDataset::UsaPadrao(const QString& coluna) {
-    const int i = FRegistro.indexOf(coluna);
+    const int i = indice(coluna);
     if (i < 0)
         throw EErro(QStringLiteral("Campo não encontrado: ") + coluna);
     if (!inserindoEmLote())

@@ -72,6 +72,7 @@ public:
     QVariant FieldByName(const QString& coluna) const;
     QString AsString(const QString& coluna) const { return FieldByName(coluna).toString(); }
     const QSqlRecord& Registro() const { return FRegistro; }
+    bool TemCampo(const QString& coluna) const { return indice(coluna) >= 0; }
     // A column of the current row by its place, as it was read (changes made to the row since
     // are not seen); null when there is no row. For long reads: no look-up by name, and no
     // copy of the column's description as QSqlRecord::value makes.
@@ -144,6 +145,7 @@ private:
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void disposicao();
+    int indice(const QString& coluna) const;
     void paraRelogioDeParede();
     bool editando() const {
         return FEstado == TEstadoDataset::Inserindo || FEstado == TEstadoDataset::Editando;
@@ -155,6 +157,7 @@ private:
     QVariantMap FParametros;
     QSqlQuery FQuery;
     QSqlRecord FRegistro;
+    QHash<QString, int> FIndices; // FRegistro's columns by their name in lower case
     std::vector<QVariant> FLinha; // the current row as read
     // The columns holding date-times, and whether each carries a time zone.
     std::vector<std::pair<int, bool>> FColunasData;
