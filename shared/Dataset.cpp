@@ -96,7 +96,11 @@ void TDataset::SetParametro(const QString& nome, const QVariant& valor) {
 QString TDataset::TextoSql() const {
     if (FCondicao.isEmpty())
         return FSql;
-    return semCondicao(FSql) + QStringLiteral(" where ") + FCondicao;
+    return TextoSql(FCondicao);
+}
+
+QString TDataset::TextoSql(const QString& condicao) const {
+    return semCondicao(FSql) + QStringLiteral(" where ") + condicao;
 }
 
 void TDataset::Open() {
@@ -499,6 +503,25 @@ void TDataset::Cancel() {
     avisa({});
 }
 
+namespace {
+// Runs a prepared write that returns the rows it wrote, and copies the first of them (the
+// last when `ultima`) into `destino`: the row as the database keeps it, so values it filled
+// in or changed are seen at once.
+void executaERecebe(QSqlQuery& q, const QString& tabela, bool ultima, QSqlRecord& destino) {
+    if (!q.exec())
+        throw EErro(textoErro(q.lastError()));
+    if (!(ultima ? q.last() : q.next()))
+        throw EErro(QStringLiteral("Registro não encontrado na tabela %1 para gravar").arg(tabela));
+    const QSqlRecord gravado = q.record();
+    q.finish();
+    for (int i = 0; i < gravado.count(); ++i) {
+        const int j = destino.indexOf(gravado.fieldName(i));
+        if (j >= 0)
+            destino.setValue(j, gravado.value(i));
+    }
+}
+} // namespace
+
 void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original) {
     carregaCatalogo();
     if (FCatalogo.isEmpty())
@@ -557,19 +580,7 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     QSqlQuery& q = FGravacao;
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), valorParaServidor(it.value()));
-    if (!q.exec())
-        throw EErro(textoErro(q.lastError()));
-    if (!q.next())
-        throw EErro(
-            QStringLiteral("Registro não encontrado na tabela %1 para gravar").arg(FTabela));
-    // The row as the database keeps it: values it filled in or changed are seen at once.
-    const QSqlRecord gravado = q.record();
-    q.finish();
-    for (int i = 0; i < gravado.count(); ++i) {
-        const int j = novo.indexOf(gravado.fieldName(i));
-        if (j >= 0)
-            novo.setValue(j, gravado.value(i));
-    }
+    executaERecebe(q, FTabela, false, novo);
 }
 
 std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, bool posicional) {
@@ -639,20 +650,9 @@ void TDataset::gravaLote() {
     QSqlQuery& q = it.value();
     for (int k = 0; k < valores.size(); ++k)
         q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
-    if (!q.exec())
-        throw EErro(textoErro(q.lastError()));
     // The rows come back in the order they were given: the last one is the current row.
-    if (!q.last())
-        throw EErro(
-            QStringLiteral("Registro não encontrado na tabela %1 para gravar").arg(FTabela));
-    const QSqlRecord gravado = q.record();
-    q.finish();
     QSqlRecord novo = FLote.back().Valores;
-    for (int i = 0; i < gravado.count(); ++i) {
-        const int j = novo.indexOf(gravado.fieldName(i));
-        if (j >= 0)
-            novo.setValue(j, gravado.value(i));
-    }
+    executaERecebe(q, FTabela, true, novo);
     FLote.clear();
     FRegistro = novo;
     FTemLinha = true;

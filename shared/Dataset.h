@@ -79,6 +79,8 @@ public:
     const QVariant& Valor(int coluna) const;
 
     QString TextoSql() const;
+    // The statement as it runs with `condicao` in place of its own, without setting it.
+    QString TextoSql(const QString& condicao) const;
 
     // Editing. Every operation throws EErro with the reason when it cannot be done.
     bool CachedUpdates = false;

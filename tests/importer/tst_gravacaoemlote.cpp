@@ -1,32 +1,24 @@
 // New rows gathered and written in one statement per table (the import pass stores each order
 // that way): what a row did not set takes the table's default, keys follow the rows' order, a
 // refused batch leaves nothing behind, and orders of every size are stored whole.
-#include "dto/Erro.h"
-#include "importer/ConexaoImportador.h"
 #include "importer/UDM1.h"
-#include "importer/uFuncoesImportador.h"
-#include "shared/Caminhos.h"
-#include "tests/common/ApresentadorGravador.h"
-#include "tests/common/BancoTeste.h"
 #include "tests/common/LogTeste.h"
+#include "tests/importer/FilaTeste.h"
+#include "tests/importer/PassagemTeste.h"
 #include "tests/importer/PedidosTeste.h"
 #include "tests/importer/VisaoGravadora.h"
-#include "tests/service/ServicoTeste.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using importador::DM1;
 
-class TstGravacaoEmLote : public QObject {
+class TstGravacaoEmLote : public TTestePassagem {
     Q_OBJECT
 
-    QTemporaryDir pasta;
-    const QString banco = QStringLiteral("tst_gravacaoemlote_importador");
-    TServicoTeste FServico;
-    TApresentadorGravador apresentador;
+public:
+    TstGravacaoEmLote() : TTestePassagem(QStringLiteral("tst_gravacaoemlote_importador")) {}
 
-    QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
+private:
     int linhas() { return consulta("select count(*) from produtopedidovenda").toInt(); }
 
     // The lines table of the data module, gathering its new rows.
@@ -49,24 +41,9 @@ class TstGravacaoEmLote : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(pasta.isValid());
-        DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
-        QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
-        EscreveArquivoIni(pasta.path(), banco);
-        const QString erro = FServico.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
-    }
+    void initTestCase() { preparaPassagem(); }
     void cleanupTestCase() { importador::LiberaDM(); }
-    void init() {
-        FServico.Limpa();
-        logteste::Limpa();
-        apresentador.Limpa();
-        QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
-                 QString());
-    }
+    void init() { limpaPassagem(); }
     void cleanup() { DM1()->TabProdutoPedido.InsercaoEmLote = false; }
 
     // Nothing reaches the table before the apply; then all rows in one go, keys in the rows'
@@ -169,7 +146,7 @@ private Q_SLOTS:
     void pedidosDeTamanhosDiferentes() {
         const QList<QList<int>> produtos{{}, {1, 2, 3}, {4}, {5, 3, 1}};
         const QList<int> parcelas{0, 2, 1, 0};
-        QByteArray json = "[";
+        QList<std::shared_ptr<TPedido>> pedidos;
         for (int i = 0; i < produtos.size(); ++i) {
             auto p = pedidosteste::PedidoSimples(1 + i);
             p->Horapedido = pedidosteste::Hora(10, i, 0);
@@ -184,21 +161,14 @@ private Q_SLOTS:
                 parcela->Indice = n - 1;
                 p->Parcelas.Add(std::move(parcela));
             }
-            json += (json.size() > 1 ? "," : "") + p->AsJsonUtf8();
+            pedidos << std::move(p);
         }
-        json += "]";
-        QList<int> ids;
-        for (const QJsonValue& v :
-             FServico.EnfileiraPedidos(pedidosteste::Emitente, json).value("pedidos").toArray())
-            ids << v.toObject().value("idnuvem").toInt();
+        const QList<int> ids = filateste::Enfileira(FServico, pedidos);
         QCOMPARE(ids.size(), produtos.size());
 
         TVisaoGravadora visao;
-        try {
-            importador::ImportaPedidos(visao, FServico.Cliente());
-        } catch (const EErro&) {
-            QFAIL(qPrintable(logteste::Descritas().join('\n')));
-        }
+        const std::optional<QString> erro = passa(visao);
+        QVERIFY2(!erro, qPrintable(logteste::Descritas().join('\n')));
         QCOMPARE(logteste::Descritas(), QStringList());
 
         for (int i = 0; i < produtos.size(); ++i) {

@@ -132,6 +132,7 @@ public:
                  {"importador.TabParcelas", &Importador.TabParcelas},
                  {"importador.TabCliente", &Importador.TabCliente},
                  {"importador.QPedidoImportado", &Importador.QPedidoImportado},
+                 {"importador.QPedidoAindaNaoGravado", &Importador.QPedidoAindaNaoGravado},
                  {"importador.QClientesExistentes", &Importador.QClientesExistentes},
                  {"importador.QAtualizaSequencia", &Importador.QAtualizaSequencia},
                  {"exportador.TabEmitente", &Exportador.TabEmitente},
@@ -164,14 +165,7 @@ public:
         TDataset* consulta = FConsultas.value(nome);
         if (!consulta)
             return {};
-        if (condicao.isEmpty())
-            return consulta->TextoSql();
-        // The statement's own condition goes for good, as in the programs, which replace it
-        // before every look-up.
-        consulta->SetCondicao(condicao);
-        const QString texto = consulta->TextoSql();
-        consulta->RemoveCondicao();
-        return texto;
+        return condicao.isEmpty() ? consulta->TextoSql() : consulta->TextoSql(condicao);
     }
 
 private:
@@ -720,6 +714,7 @@ void TstBackoffice::consultasDosProgramas_data() {
     linha("importador.TabCliente", 1, {{QStringLiteral("cnpjcpf"), QStringLiteral("96421507867")}},
           "cnpjcpf = :cnpjcpf");
     linha("importador.QPedidoImportado", 0, {{QStringLiteral("idnuvens"), QStringLiteral("{0}")}});
+    linha("importador.QPedidoAindaNaoGravado", 0, {{QStringLiteral("idnuvem"), 0}});
     linha("importador.QClientesExistentes", 2,
           {{QStringLiteral("codigos"), QStringLiteral("{1,5,9999}")}});
     // The demo's keys came from the sequence: nothing to move.
