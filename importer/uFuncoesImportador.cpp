@@ -269,13 +269,12 @@ int numeroJaGravado(const QList<TPedidoLocal>& locais, const TPedido& pedido) {
                     .arg(dataHora(locais.first()), dataHora(recebido)));
 }
 
-// How many orders the next group holds: the orders are written a group per round trip, and
-// then confirmed one by one. A group grows (doubling from one) while the service confirms
-// an order in well under a round trip's worth of time, up to what the service confirms in a
-// fifth of a second: a stop asked for, which lets the group in hand be stored and confirmed,
-// waits little, and few orders are ever stored and not yet confirmed. At most 50, so that
-// the statements of a group fit in the socket's buffers. `mediaMs`: the mean time of a
-// confirmation so far, negative when none is known.
+// How many orders the next group holds. The orders are written a group per round trip and
+// then confirmed one by one. From one order, a group doubles up to as many orders as the
+// service confirms in a fifth of a second, so that a stop asked for (which lets the group in
+// hand be stored and confirmed) waits little, and few orders are ever stored and not yet
+// confirmed; and to 50 at most, so that the statements of a group fit in the socket's
+// buffers. `mediaMs`: the mean time of a confirmation so far, negative when none is known.
 int tamanhoDoGrupo(int atual, double mediaMs) {
     if (mediaMs < 0)
         return atual;
