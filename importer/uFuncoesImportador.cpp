@@ -237,6 +237,9 @@ public:
             q->Close();
             q->InsercaoEmLote = true;
             q->Open();
+            // The table's description is read now: while a group goes out, the connection
+            // belongs to its remessa.
+            q->Colunas();
         }
     }
     ~TLotesDaPassagem() {

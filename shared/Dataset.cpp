@@ -658,15 +658,14 @@ void TDataset::gravaLote() {
     FTemLinha = true;
 }
 
-int TDataset::AdicionaLote(TRemessa& remessa, const QString& retorno) {
+void TDataset::AdicionaLote(TRemessa& remessa) {
     if (editando())
         Post();
     if (FLote.empty())
-        return -1;
-    const auto [sql, valores] = textoLote(retorno, true);
-    const int posicao = remessa.AdicionaPosicional(sql, valores);
+        return;
+    const auto [sql, valores] = textoLote(QString(), true);
+    remessa.AdicionaPosicional(sql, valores);
     FLote.clear();
-    return posicao;
 }
 
 void TDataset::avisa(const QString& coluna) {
@@ -823,9 +822,60 @@ int TRemessa::AdicionaPosicional(const QString& sql, const QVariantList& valores
     return FComandos.size() - 1;
 }
 
+TRemessa::~TRemessa() {
+    if (!FEmPipeline)
+        return;
+    // Parts went out and nobody read their answers (an error on the way): they are read and
+    // dropped, so that the connection is free again.
+    PGconn* c = conexaoLibpq(FConexao);
+    int sincronizadas = 0;
+    bool fimAnterior = false;
+    while (sincronizadas < FPartesEnviadas) {
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            if (fimAnterior || PQstatus(c) != CONNECTION_OK)
+                break;
+            fimAnterior = true;
+            continue;
+        }
+        fimAnterior = false;
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+            ++sincronizadas;
+        PQclear(r);
+    }
+    PQexitPipelineMode(c);
+}
+
 void TRemessa::FechaParte() {
-    if (FComandos.size() > (FPartes.isEmpty() ? 0 : FPartes.last()))
-        FPartes.append(int(FComandos.size()));
+    if (FComandos.size() <= (FPartes.isEmpty() ? 0 : FPartes.last()))
+        return;
+    FPartes.append(int(FComandos.size()));
+    PGconn* c = conexaoLibpq(FConexao);
+    if (!FEmPipeline) {
+        // What a forward-only read left unread (a dataset kept open on its first row) is
+        // dropped, as the driver drops it before each statement of its own.
+        while (PGresult* resto = PQgetResult(c))
+            PQclear(resto);
+        if (PQenterPipelineMode(c) != 1)
+            throw EErro(erroDoResultado(c, nullptr));
+        FEmPipeline = true;
+    }
+    // The part goes out now, so the server runs it while the next one is put together. The
+    // answers wait to be read: those of a remessa (command tags and a few rows) fit in the
+    // socket's buffers, so the server never waits for us to read them.
+    for (; FEnviados < FComandos.size(); ++FEnviados) {
+        const TComando& comando = FComandos[FEnviados];
+        const QByteArray sql = comando.Sql.toUtf8();
+        std::vector<const char*> valores;
+        for (int v = 0; v < comando.Valores.size(); ++v)
+            valores.push_back(comando.Nulos[v] ? nullptr : comando.Valores[v].constData());
+        if (PQsendQueryParams(c, sql.constData(), int(valores.size()), nullptr, valores.data(),
+                              nullptr, nullptr, 0) != 1)
+            throw EErro(erroDoResultado(c, nullptr));
+    }
+    if (PQpipelineSync(c) != 1)
+        throw EErro(erroDoResultado(c, nullptr));
+    ++FPartesEnviadas;
 }
 
 void TRemessa::DescartaParte() {
@@ -833,7 +883,6 @@ void TRemessa::DescartaParte() {
 }
 
 QList<QList<QVariantList>> TRemessa::Executa() {
-    FPartes.clear();
     TResultado resultado = ExecutaPartes();
     for (const QString& erro : std::as_const(resultado.Erros))
         if (!erro.isEmpty())
@@ -845,37 +894,12 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
     FechaParte();
     const QList<TComando> comandos = std::exchange(FComandos, {});
     const QList<int> partes = std::exchange(FPartes, {});
+    FEnviados = 0;
+    FPartesEnviadas = 0;
     TResultado resultado;
-    if (comandos.isEmpty())
+    if (!std::exchange(FEmPipeline, false))
         return resultado;
     PGconn* c = conexaoLibpq(FConexao);
-    // What a forward-only read left unread (a dataset kept open on its first row) is dropped,
-    // as the driver drops it before each statement of its own.
-    while (PGresult* resto = PQgetResult(c))
-        PQclear(resto);
-    if (PQenterPipelineMode(c) != 1)
-        throw EErro(erroDoResultado(c, nullptr));
-    // Everything is sent before any answer is read: the answers of a remessa (command tags
-    // and a few rows) fit in the socket's buffers, so the server never waits for us to read.
-    QString erroEnvio;
-    for (int k = 0, parte = 0; k < comandos.size() && erroEnvio.isEmpty(); ++k) {
-        const TComando& comando = comandos[k];
-        const QByteArray sql = comando.Sql.toUtf8();
-        std::vector<const char*> valores;
-        for (int v = 0; v < comando.Valores.size(); ++v)
-            valores.push_back(comando.Nulos[v] ? nullptr : comando.Valores[v].constData());
-        if (PQsendQueryParams(c, sql.constData(), int(valores.size()), nullptr, valores.data(),
-                              nullptr, nullptr, 0) != 1)
-            erroEnvio = erroDoResultado(c, nullptr);
-        else if (k + 1 == partes[parte] && PQpipelineSync(c) != 1)
-            erroEnvio = erroDoResultado(c, nullptr);
-        else if (k + 1 == partes[parte])
-            ++parte;
-    }
-    if (!erroEnvio.isEmpty()) {
-        PQexitPipelineMode(c);
-        throw EErro(erroEnvio);
-    }
 
     // Each part's answers end with its sync; a null result ends each statement's answers,
     // two in a row mean nothing more is coming (the connection failed).

@@ -97,10 +97,8 @@ public:
     void Cancel();
     // With InsercaoEmLote: hands the statement that writes the waiting new rows to `remessa`
     // and forgets them; they are written when the remessa runs. The current row keeps the
-    // values set (the keys the rows get are not read back here). With `retorno` (columns, as
-    // after RETURNING), the statement gives those columns of each row as stored. Its position
-    // in the remessa; -1 when no row was waiting.
-    int AdicionaLote(TRemessa& remessa, const QString& retorno = {});
+    // values set (the keys the rows get are not read back).
+    void AdicionaLote(TRemessa& remessa);
     bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
 
     // See above. Edits are written as without it.
@@ -205,6 +203,9 @@ QString CortaEmCaracteres(const QString& texto, int caracteres);
 class TRemessa {
 public:
     explicit TRemessa(TConexao& conexao);
+    ~TRemessa();
+    TRemessa(const TRemessa&) = delete;
+    TRemessa& operator=(const TRemessa&) = delete;
     // Adds a statement with ":name" placeholders (outside quoted text); its position.
     int Adiciona(const QString& sql, const QVariantMap& parametros = {});
     // Adds a statement written with the server's own placeholders ("$1", "$2", ...) and their
@@ -217,9 +218,11 @@ public:
     // either way.
     QList<QList<QVariantList>> Executa();
 
-    // Closes a part: the statements added since the last part. Outside a transaction each
-    // part runs as one transaction of its own, and a part that fails is rolled back alone:
-    // the next parts still run.
+    // Closes a part, the statements added since the last part, and sends it: the server runs
+    // it while the next part is put together. Outside a transaction each part runs as one
+    // transaction of its own, and a part that fails is rolled back alone: the next parts
+    // still run. Once a part is out, nothing else may use the connection until the answers
+    // are read (ExecutaPartes, or the destructor, which drops them).
     void FechaParte();
     // Drops the statements added since the last part was closed.
     void DescartaParte();
@@ -244,4 +247,7 @@ private:
     TConexao& FConexao;
     QList<TComando> FComandos;
     QList<int> FPartes; // where each closed part ends
+    bool FEmPipeline = false;
+    qsizetype FEnviados = 0; // statements sent
+    int FPartesEnviadas = 0;
 };

@@ -41,6 +41,6 @@ private:
     bool FTerminada = false;       // the task started last has run
     bool FFim = false;
     std::exception_ptr FErro;
-    bool FPendente = false; // started and not yet collected (window thread only)
+    bool FPendente = false; // started and not yet collected (calling thread only)
     std::thread FThread;
 };

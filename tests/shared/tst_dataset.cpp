@@ -393,6 +393,19 @@ void TstDataset::remessaEmPartes() {
     remessa.Adiciona(QStringLiteral("select cast('x' as integer)"));
     QVERIFY_THROWS_EXCEPTION(EErro, remessa.Executa());
     QCOMPARE(consulta(*FConexao, QStringLiteral("select count(*) from cliente")).toInt(), 2);
+
+    // A part that went out is run by the server even when its answers are never read (an
+    // error on the way): they are dropped, and the connection serves the next statement.
+    {
+        TRemessa abandonada(*FConexao);
+        abandonada.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("E")}});
+        abandonada.FechaParte();
+        abandonada.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("nunca")}});
+    }
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select string_agg(razaosocialnome, ',' order by"
+                                                " razaosocialnome) from cliente"))
+                 .toString(),
+             QStringLiteral("A,D,E"));
 }
 
 // A column's default drawn many times in one statement: consecutive keys of its sequence,
