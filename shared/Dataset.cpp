@@ -416,12 +416,14 @@ QVariantList TDataset::Padroes(const QString& coluna, int quantos) {
             padrao = c.Padrao;
     if (padrao.isEmpty())
         throw EErro(QStringLiteral("Campo sem valor padrão: ") + coluna);
-    QSqlQuery q = ExecutaSql(
-        FConexao, QStringLiteral("select %1 from generate_series(1, :quantos)").arg(padrao),
-        {{QStringLiteral("quantos"), quantos}});
+    // Through a remessa: one round trip, where a prepared statement of the driver takes three.
+    TRemessa remessa(FConexao);
+    const int posicao =
+        remessa.Adiciona(QStringLiteral("select %1 from generate_series(1, :quantos)").arg(padrao),
+                         {{QStringLiteral("quantos"), quantos}});
     QVariantList valores;
-    while (ProximaLinha(q))
-        valores.append(q.value(0));
+    for (const QVariantList& linha : remessa.Executa().value(posicao))
+        valores.append(linha.value(0));
     return valores;
 }
 
