@@ -10,10 +10,12 @@ namespace {
 
 const char Hex[] = "0123456789ABCDEF";
 
-// An output buffer that grows by doubling and is written through a plain pointer.
+// An output buffer that grows by doubling and is written through a plain pointer. It starts
+// small: a batch is written as one text, but the service writes each record of a batch as a
+// text of its own, and keeps them.
 class TSaida {
 public:
-    TSaida() { FB.resize(4096); }
+    TSaida() { FB.resize(256); }
     char* Reserva(qsizetype k) {
         if (FN + k > FB.size())
             FB.resize(std::max(FB.size() * 2, FN + k));
