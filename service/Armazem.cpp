@@ -12,31 +12,27 @@ struct TLiberaResultado {
 using TResultado = std::unique_ptr<PGresult, TLiberaResultado>;
 
 // A libpq array literal of texts: every element quoted, quotes and reverse solidi escaped.
+// Measured first and written in one buffer: JSON texts are full of quotes.
 QByteArray arrayTexto(const std::vector<QByteArray>& itens) {
     qsizetype tamanho = 2;
     for (const QByteArray& i : itens)
-        tamanho += i.size() + 3;
-    QByteArray r;
-    r.reserve(tamanho + tamanho / 8);
-    r += '{';
+        tamanho += i.size() + 3 + i.count('"') + i.count('\\');
+    QByteArray r(tamanho, Qt::Uninitialized);
+    char* o = r.data();
+    *o++ = '{';
     for (size_t n = 0; n < itens.size(); ++n) {
         if (n > 0)
-            r += ',';
-        r += '"';
-        // Copies the runs between characters that need a reverse solidus in one go.
-        const QByteArray& item = itens[n];
-        qsizetype inicio = 0;
-        for (qsizetype i = 0; i < item.size(); ++i) {
-            if (item[i] != '"' && item[i] != '\\')
-                continue;
-            r.append(item.constData() + inicio, i - inicio);
-            r += '\\';
-            inicio = i;
+            *o++ = ',';
+        *o++ = '"';
+        for (const char c : itens[n]) {
+            if (c == '"' || c == '\\')
+                *o++ = '\\';
+            *o++ = c;
         }
-        r.append(item.constData() + inicio, item.size() - inicio);
-        r += '"';
+        *o++ = '"';
     }
-    r += '}';
+    *o++ = '}';
+    r.truncate(o - r.constData());
     return r;
 }
 

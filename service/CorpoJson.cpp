@@ -160,8 +160,11 @@ TCorpoJson TCorpoJson::Analisa(const QByteArray& texto, const TRegrasCorpo& regr
 QByteArray RenomeiaItems(const QByteArray& texto) {
     // The exporter's bodies begin exactly so; renaming the key in place saves a parse.
     static const QByteArray inicio = QByteArrayLiteral("{\"items\":");
-    if (texto.startsWith(inicio))
-        return QByteArrayLiteral("{\"Items\":") + texto.mid(inicio.size());
+    if (texto.startsWith(inicio)) {
+        QByteArray renomeado = texto; // one copy, made as the letter changes
+        renomeado[2] = 'I';
+        return renomeado;
+    }
 
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(
