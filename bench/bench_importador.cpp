@@ -73,15 +73,8 @@ QList<QByteArray> listaDePedidos() {
         auto p = pedidosteste::PedidoSimples(1 + i % 7);
         p->Observacao = QStringLiteral("Pedido de teste nº %1").arg(i);
         p->Produtos.Clear();
-        for (int l = 1; l <= Linhas; ++l) {
-            auto linha = std::make_unique<TProdutoPedido>();
-            linha->Codproduto = l;
-            linha->Quantidade = l;
-            linha->Valorunitario = 2.5;
-            linha->Valortotal = 2.5 * l;
-            linha->Observacaoitem = QStringLiteral("linha %1").arg(l);
-            p->Produtos.Add(std::move(linha));
-        }
+        for (int l = 1; l <= Linhas; ++l)
+            p->Produtos.Add(pedidosteste::Linha(l, l, 2.5, QStringLiteral("linha %1").arg(l)));
         json += (json.isEmpty() ? "[" : ",") + p->AsJsonUtf8();
         if (json.size() > 3000 || i == Pedidos - 1) {
             lotes << json + ']';

@@ -120,9 +120,7 @@ void TDataset::Close() {
     const bool avisar = FAtivo;
     FQuery = QSqlQuery();
     // A reconnection drops the server's prepared statements: none outlives the open dataset.
-    FGravacao = QSqlQuery();
-    FTextoGravacao.clear();
-    FGravacoesLote.clear();
+    FGravacoes.clear();
     FLote.clear();
     FDefinidas.clear();
     FRegistro = QSqlRecord();
@@ -524,14 +522,35 @@ void executaERecebe(QSqlQuery& q, const QString& tabela, bool ultima, QSqlRecord
 }
 } // namespace
 
-void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original) {
+QSqlQuery& TDataset::preparada(const QString& sql) {
+    // Rows of one table share their statement: prepared once while the dataset stays open,
+    // each further row costs the server one round trip instead of three. Texts vary little
+    // (a batch's by its row count); a dataset that meets many keeps only the recent ones.
+    auto it = FGravacoes.find(sql);
+    if (it == FGravacoes.end()) {
+        if (FGravacoes.size() >= 16)
+            FGravacoes.clear();
+        QSqlQuery nova(FConexao.Banco());
+        if (!nova.prepare(sql))
+            throw EErro(textoErro(nova.lastError()));
+        it = FGravacoes.insert(sql, nova);
+    }
+    return it.value();
+}
+
+void TDataset::exigeTabela() {
     carregaCatalogo();
     if (FCatalogo.isEmpty())
         throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
+}
+
+QString TDataset::nomeSql(const QString& coluna) const {
     QSqlDriver* driver = FConexao.Banco().driver();
-    auto nome = [driver](const QString& n) {
-        return driver ? driver->escapeIdentifier(n, QSqlDriver::FieldName) : n;
-    };
+    return driver ? driver->escapeIdentifier(coluna, QSqlDriver::FieldName) : coluna;
+}
+
+void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original) {
+    exigeTabela();
     QStringList colunas;
     QStringList marcadores;
     QVariantMap parametros;
@@ -545,7 +564,7 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
                 continue;
         }
         const QString marcador = QStringLiteral("p%1").arg(parametros.size());
-        colunas.append(nome(c.Nome));
+        colunas.append(nomeSql(c.Nome));
         marcadores.append(QLatin1Char(':') + marcador);
         parametros.insert(marcador, valor);
     }
@@ -568,31 +587,16 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
             atribuicoes.append(colunas[i] + QStringLiteral(" = ") + marcadores[i]);
         parametros.insert(QStringLiteral("chave"), original.value(FChave));
         sql = QStringLiteral("update %1 set %2 where %3 = :chave returning *")
-                  .arg(FTabela, atribuicoes.join(QStringLiteral(", ")), nome(FChave));
+                  .arg(FTabela, atribuicoes.join(QStringLiteral(", ")), nomeSql(FChave));
     }
-    // Rows of one table share their statement: prepared once while the dataset stays open,
-    // each further row costs the server one round trip instead of three.
-    if (FTextoGravacao != sql) {
-        FGravacao = QSqlQuery(FConexao.Banco());
-        FTextoGravacao.clear();
-        if (!FGravacao.prepare(sql))
-            throw EErro(textoErro(FGravacao.lastError()));
-        FTextoGravacao = sql;
-    }
-    QSqlQuery& q = FGravacao;
+    QSqlQuery& q = preparada(sql);
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), valorParaServidor(it.value()));
     executaERecebe(q, FTabela, false, novo);
 }
 
 std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, bool posicional) {
-    carregaCatalogo();
-    if (FCatalogo.isEmpty())
-        throw EErro(QStringLiteral("Tabela de atualização não encontrada em: ") + FSql);
-    QSqlDriver* driver = FConexao.Banco().driver();
-    auto nome = [driver](const QString& n) {
-        return driver ? driver->escapeIdentifier(n, QSqlDriver::FieldName) : n;
-    };
+    exigeTabela();
     // The columns some row set; a row that did not set one takes its default there.
     QList<int> usadas;
     int primeira = -1;
@@ -615,7 +619,7 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, boo
 
     QStringList nomes;
     for (int i : usadas)
-        nomes.append(nome(FRegistro.fieldName(i)));
+        nomes.append(nomeSql(FRegistro.fieldName(i)));
     QStringList linhas;
     QVariantList valores;
     for (const TLinhaLote& linha : FLote) {
@@ -639,17 +643,7 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, boo
 
 void TDataset::gravaLote() {
     const auto [sql, valores] = textoLote(QStringLiteral("*"), false);
-    auto it = FGravacoesLote.find(sql);
-    if (it == FGravacoesLote.end()) {
-        // Row counts vary little; a dataset that meets many keeps only the recent ones.
-        if (FGravacoesLote.size() >= 16)
-            FGravacoesLote.clear();
-        QSqlQuery nova(FConexao.Banco());
-        if (!nova.prepare(sql))
-            throw EErro(textoErro(nova.lastError()));
-        it = FGravacoesLote.insert(sql, nova);
-    }
-    QSqlQuery& q = it.value();
+    QSqlQuery& q = preparada(sql);
     for (int k = 0; k < valores.size(); ++k)
         q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
     // The rows come back in the order they were given: the last one is the current row.

@@ -136,6 +136,11 @@ private:
     };
 
     void carregaCatalogo();
+    // The catalogue, or EErro when the statement names no table to write to.
+    void exigeTabela();
+    // A column's name as a quoted SQL identifier.
+    QString nomeSql(const QString& coluna) const;
+    QSqlQuery& preparada(const QString& sql);
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void gravaLote();
     // The statement of the waiting new rows, ":pN" placeholders (the server's "$N" when
@@ -175,13 +180,10 @@ private:
     QList<TColuna> FCatalogo;               // the table's columns
     std::optional<QList<TColuna>> FColunas; // the statement's columns, once asked for
     std::vector<std::weak_ptr<TAviso>> FAvisos;
-    // The last write statement, kept prepared: rows of one table reuse it.
-    QString FTextoGravacao;
-    QSqlQuery FGravacao;
     std::vector<TLinhaLote> FLote;
     QList<bool> FDefinidas; // of the batch row being inserted
-    // The batch statements, kept prepared by their text (one per row count, as a rule).
-    QHash<QString, QSqlQuery> FGravacoesLote;
+    // The write statements, kept prepared by their text (see preparada).
+    QHash<QString, QSqlQuery> FGravacoes;
 };
 
 // Runs one statement on the connection with bound values; throws EErro on failure.

@@ -113,6 +113,18 @@ inline std::unique_ptr<TPedido> PedidoCompleto(std::unique_ptr<TCliente> cliente
     return p;
 }
 
+// An order line: its total is the quantity at the unit price.
+inline std::unique_ptr<TProdutoPedido> Linha(int codproduto, double quantidade,
+                                             double valorunitario, const QString& observacao = {}) {
+    auto l = std::make_unique<TProdutoPedido>();
+    l->Codproduto = codproduto;
+    l->Quantidade = quantidade;
+    l->Valorunitario = valorunitario;
+    l->Valortotal = valorunitario * quantidade;
+    l->Observacaoitem = observacao;
+    return l;
+}
+
 // The smallest order of an existing client: one line, no instalments.
 inline std::unique_ptr<TPedido> PedidoSimples(int codcliente, int codproduto = 1) {
     auto c = std::make_unique<TCliente>();
@@ -125,12 +137,7 @@ inline std::unique_ptr<TPedido> PedidoSimples(int codcliente, int codproduto = 1
     p->Valortotalprodutos = 10;
     p->Valortotalpedido = 10;
     p->setCliente(std::move(c));
-    auto l = std::make_unique<TProdutoPedido>();
-    l->Codproduto = codproduto;
-    l->Quantidade = 1;
-    l->Valorunitario = 10;
-    l->Valortotal = 10;
-    p->Produtos.Add(std::move(l));
+    p->Produtos.Add(Linha(codproduto, 1, 10));
     return p;
 }
 

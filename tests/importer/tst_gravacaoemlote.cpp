@@ -31,13 +31,8 @@ private:
     }
 
     static std::unique_ptr<TProdutoPedido> linha(int produto, double quantidade) {
-        auto l = std::make_unique<TProdutoPedido>();
-        l->Codproduto = produto;
-        l->Quantidade = quantidade;
-        l->Valorunitario = 1.25;
-        l->Valortotal = 1.25 * quantidade;
-        l->Observacaoitem = QStringLiteral("produto %1").arg(produto);
-        return l;
+        return pedidosteste::Linha(produto, quantidade, 1.25,
+                                   QStringLiteral("produto %1").arg(produto));
     }
 
 private Q_SLOTS:
