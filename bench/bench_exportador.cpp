@@ -28,6 +28,7 @@
 #include "tests/service/ServicoTeste.h"
 
 #include <cstdio>
+#include <iterator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,21 +165,23 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
     } passos[] = {{"clientes", &TExportador::ExportaCliente, &dm.QCliente},
                   {"produtos", &TExportador::ExportaProduto, &dm.QProduto},
                   {"historico", &TExportador::ExportaHistoricoPedido, &dm.QHistoricoPedido}};
-    for (const TPasso& p : passos) {
+    double porTabela[std::size(passos)];
+    for (size_t i = 0; i < std::size(passos); ++i) {
         QElapsedTimer t;
         t.start();
-        (exp.*p.Procedimento)();
-        const double s = t.elapsed() / 1000.0;
-        if (!imprime)
-            continue;
-        // The queries as they were before the exporter had them count their rows too.
-        const double baseline =
-            tempoPsql(banco, p.Consulta->TextoSql().remove(ColunaTotalAlteracoes));
-        *psqlTotal += baseline;
-        std::printf("%-10s %6.2f s   psql %5.2f s\n", p.Nome, s, baseline);
+        (exp.*passos[i].Procedimento)();
+        porTabela[i] = t.elapsed() / 1000.0;
     }
     exp.ExportaVersoes();
     const double segundos = relogio.elapsed() / 1000.0;
+    // psql runs once the export is over, so that its time stays out of the export's.
+    for (size_t i = 0; imprime && i < std::size(passos); ++i) {
+        // The queries as they were before the exporter had them count their rows too.
+        const double baseline =
+            tempoPsql(banco, passos[i].Consulta->TextoSql().remove(ColunaTotalAlteracoes));
+        *psqlTotal += baseline;
+        std::printf("%-10s %6.2f s   psql %5.2f s\n", passos[i].Nome, porTabela[i], baseline);
+    }
     // The window thread reads while the sending thread sends: the two columns overlap, and
     // the window's "espera" is what the reading did not hide.
     const auto s = [](qint64 ns) { return double(ns) / 1e9; };
