@@ -2,8 +2,11 @@
 
 #include "dto/Erro.h"
 
+#include <cstring>
 #include <libpq-fe.h>
 #include <map>
+#include <string>
+#include <QtEndian>
 
 namespace {
 struct TLiberaResultado {
@@ -11,29 +14,43 @@ struct TLiberaResultado {
 };
 using TResultado = std::unique_ptr<PGresult, TLiberaResultado>;
 
-// A libpq array literal of texts: every element quoted, quotes and reverse solidi escaped.
-// Measured first and written in one buffer: JSON texts are full of quotes.
-QByteArray arrayTexto(const std::vector<QByteArray>& itens) {
-    qsizetype tamanho = 2;
+// A statement's parameter: a text, or a value in PostgreSQL's binary form.
+struct TParametro {
+    TParametro(QByteArray valor, bool binario = false)
+        : Valor(std::move(valor)), Binario(binario) {}
+    QByteArray Valor;
+    bool Binario;
+};
+
+// A text[] in PostgreSQL's binary form: each element goes as it is behind its length, with
+// nothing to escape here and nothing for the server to parse. Other element types are cast
+// from it in the statement.
+TParametro arrayTexto(const std::vector<QByteArray>& itens) {
+    constexpr quint32 OidTexto = 25;
+    qsizetype tamanho = 20;
     for (const QByteArray& i : itens)
-        tamanho += i.size() + 3 + i.count('"') + i.count('\\');
+        tamanho += 4 + i.size();
     QByteArray r(tamanho, Qt::Uninitialized);
     char* o = r.data();
-    *o++ = '{';
-    for (size_t n = 0; n < itens.size(); ++n) {
-        if (n > 0)
-            *o++ = ',';
-        *o++ = '"';
-        for (const char c : itens[n]) {
-            if (c == '"' || c == '\\')
-                *o++ = '\\';
-            *o++ = c;
+    const auto inteiro = [&o](quint32 v) {
+        qToBigEndian(v, o);
+        o += 4;
+    };
+    // Dimensions (none for an empty array), no nulls, the element type.
+    inteiro(itens.empty() ? 0 : 1);
+    inteiro(0);
+    inteiro(OidTexto);
+    if (!itens.empty()) {
+        inteiro(quint32(itens.size()));
+        inteiro(1); // lower bound
+        for (const QByteArray& i : itens) {
+            inteiro(quint32(i.size()));
+            std::memcpy(o, i.constData(), size_t(i.size()));
+            o += i.size();
         }
-        *o++ = '"';
     }
-    *o++ = '}';
     r.truncate(o - r.constData());
-    return r;
+    return {std::move(r), true};
 }
 
 QString texto(const PGresult* r, int linha, int coluna) {
@@ -51,7 +68,7 @@ std::optional<int> inteiroOuNulo(const PGresult* r, int linha, int coluna) {
 }
 } // namespace
 
-// One libpq connection; statements take their values as bound text parameters.
+// One libpq connection; statements take their values as bound parameters.
 class TArmazem::TConexao {
 public:
     explicit TConexao(PGconn* c) : FConexao(c) {}
@@ -61,15 +78,34 @@ public:
 
     bool Boa() const { return PQstatus(FConexao) == CONNECTION_OK; }
 
-    TResultado Executa(const char* sql, const std::vector<QByteArray>& parametros = {}) {
+    TResultado Executa(const char* sql, const std::vector<TParametro>& parametros = {}) {
         std::vector<const char*> valores;
-        std::vector<int> tamanhos;
-        for (const QByteArray& p : parametros) {
-            valores.push_back(p.constData());
-            tamanhos.push_back(int(p.size()));
+        std::vector<int> tamanhos, formatos;
+        for (const TParametro& p : parametros) {
+            valores.push_back(p.Valor.constData());
+            tamanhos.push_back(int(p.Valor.size()));
+            formatos.push_back(p.Binario ? 1 : 0);
         }
-        TResultado r(PQexecParams(FConexao, sql, int(valores.size()), nullptr, valores.data(),
-                                  tamanhos.data(), nullptr, 0));
+        if (parametros.empty())
+            return confere(PQexec(FConexao, sql));
+        // A statement with values is prepared once per connection: the server then neither
+        // parses it again nor plans it for each batch's values.
+        auto [nome, novo] = FPreparados.try_emplace(sql, "p" + std::to_string(FPreparados.size()));
+        if (novo) {
+            try {
+                confere(PQprepare(FConexao, nome->second.c_str(), sql, 0, nullptr));
+            } catch (...) {
+                FPreparados.erase(nome);
+                throw;
+            }
+        }
+        return confere(PQexecPrepared(FConexao, nome->second.c_str(), int(valores.size()),
+                                      valores.data(), tamanhos.data(), formatos.data(), 0));
+    }
+
+private:
+    TResultado confere(PGresult* resultado) {
+        TResultado r(resultado);
         const ExecStatusType s = PQresultStatus(r.get());
         if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
             throw EErro(QStringLiteral("Erro no banco do serviço: ") +
@@ -77,8 +113,8 @@ public:
         return r;
     }
 
-private:
     PGconn* FConexao;
+    std::map<std::string, std::string> FPreparados; // statement -> its name on this connection
 };
 
 // Lends a pooled connection for one call and gives it back afterwards, unless it broke.
@@ -205,9 +241,12 @@ void TArmazem::CriaBancoSeFaltar() {
 
 void TArmazem::CriaTabelas() {
     TEmprestimo c(*this);
+    // The keys compare byte by byte: every record of a batch is looked up and inserted in the
+    // key's index, and the locale's collation would only make each comparison dearer.
     c->Executa("CREATE TABLE IF NOT EXISTS registro ("
-               " emitente text NOT NULL, tabela text NOT NULL, chave text NOT NULL,"
-               " json text NOT NULL, PRIMARY KEY (emitente, tabela, chave))");
+               " emitente text COLLATE \"C\" NOT NULL, tabela text COLLATE \"C\" NOT NULL,"
+               " chave text COLLATE \"C\" NOT NULL, json text NOT NULL,"
+               " PRIMARY KEY (emitente, tabela, chave))");
     c->Executa("CREATE TABLE IF NOT EXISTS versao ("
                " emitente text PRIMARY KEY, json text NOT NULL)");
     c->Executa("CREATE TABLE IF NOT EXISTS cliente ("
@@ -240,7 +279,7 @@ void TArmazem::GravaLote(const QString& emitente, const QString& tabela,
     // one statement may not change a row twice. Without removals there is no DELETE at all:
     // on a table grown since its last statistics, even one for no key may read every row of
     // the tenant's table.
-    std::vector<QByteArray> parametros{emitente.toUtf8(), tabela.toUtf8(), arrayTexto(chaves),
+    std::vector<TParametro> parametros{emitente.toUtf8(), tabela.toUtf8(), arrayTexto(chaves),
                                        arrayTexto(jsons)};
     QByteArray sql;
     if (substitui) {
@@ -391,11 +430,12 @@ void TArmazem::GravaFila(const std::vector<TClienteNovo>& clientes,
     emTransacao(c, [&] {
         if (!clientes.empty())
             c->Executa("INSERT INTO cliente (emitente, id, json)"
-                       " SELECT * FROM unnest($1::text[], $2::int[], $3::text[])",
+                       " SELECT * FROM unnest($1::text[], $2::text[]::int[], $3::text[])",
                        {arrayTexto(ce), arrayTexto(ci), arrayTexto(cj)});
         if (!pedidos.empty())
             c->Executa("INSERT INTO pedido (emitente, idnuvem, idcliente, json)"
-                       " SELECT * FROM unnest($1::text[], $2::int[], $3::int[], $4::text[])",
+                       " SELECT * FROM unnest($1::text[], $2::text[]::int[], $3::text[]::int[],"
+                       " $4::text[])",
                        {arrayTexto(pe), arrayTexto(pi), arrayTexto(pc), arrayTexto(pj)});
     });
 }

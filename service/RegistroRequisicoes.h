@@ -22,7 +22,7 @@ struct TRequisicao {
 // entries go first once it holds too many or too many bytes of bodies.
 class TRegistroRequisicoes {
 public:
-    explicit TRegistroRequisicoes(size_t maxEntradas = 20000, qint64 maxBytes = 256LL << 20)
+    explicit TRegistroRequisicoes(size_t maxEntradas = 20000, qint64 maxBytes = 32LL << 20)
         : FMaxEntradas(maxEntradas), FMaxBytes(maxBytes) {}
 
     qint64 Adiciona(TRequisicao requisicao);
