@@ -584,11 +584,11 @@ private:
 
 } // namespace
 
-void LeJsonDTO(TObjetoDTO& objeto, const QByteArray& utf8) {
-    QByteArray copia(utf8.constData(), utf8.size()); // parsed in place
+void LeJsonDTO(TObjetoDTO& objeto, QByteArray utf8) {
     TLeitor leitor(objeto);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> parser;
-    rapidjson::InsituStringStream fluxo(copia.data());
+    // data() copies a text that is shared with anyone else, so only ours is overwritten.
+    rapidjson::InsituStringStream fluxo(utf8.data());
     constexpr unsigned opcoes = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (parser.Parse<opcoes>(fluxo, leitor).IsError())
         return; // not JSON: nothing changes

@@ -283,8 +283,10 @@ private:
 
 // Writes the JSON text of any DTO (item classes included) by its descriptor.
 QByteArray EscreveJsonDTO(const TObjetoDTO& objeto);
-// Fills any DTO from JSON text by the reading rules (see TJsonDTO::SetAsJson).
-void LeJsonDTO(TObjetoDTO& objeto, const QByteArray& utf8);
+// Fills any DTO from JSON text by the reading rules (see TJsonDTO::SetAsJson). The text is
+// parsed in place: a text handed over (moved, or a temporary) is used as it is, any other is
+// copied first.
+void LeJsonDTO(TObjetoDTO& objeto, QByteArray utf8);
 
 // Kept for the names the service's code base uses; it adds nothing.
 class TArrayMapper : public TObjetoDTO {};
@@ -309,7 +311,7 @@ public:
     //    number; null elements of arrays are left out.
     void SetAsJson(const QString& texto) { LeJsonDTO(*this, texto.toUtf8()); }
     // The same from UTF-8 bytes; invalid UTF-8 counts as text that is not JSON.
-    void SetAsJsonUtf8(const QByteArray& utf8) { LeJsonDTO(*this, utf8); }
+    void SetAsJsonUtf8(QByteArray utf8) { LeJsonDTO(*this, std::move(utf8)); }
     QString ToString() const { return AsJson(); }
     // The same JSON laid out over indented lines joined by CR LF; "" for text that is not JSON.
     static QString PrettyPrintJSON(const QString& texto);

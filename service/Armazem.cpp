@@ -5,8 +5,8 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
-#include <string>
 #include <QtEndian>
+#include <string>
 
 namespace {
 struct TLiberaResultado {

@@ -529,4 +529,23 @@ void TstLeitura::versao() {
                                         R"("dispositivo":2,"grupo":0})"));
 }
 
+// The reading rewrites escapes where they lie: only in a text handed over, never in the
+// caller's, whether that shares its bytes with another text or not.
+void TstLeitura::textoDeQuemChamaIntacto() {
+    static const char escrito[] = R"({"observacao":"S\u00e3o \"Jo\u00e3o\"","idnuvem":7})";
+    const QByteArray original(escrito);
+    QByteArray compartilhado = original;
+    QByteArray proprio(escrito);
+    for (QByteArray* texto : {&compartilhado, &proprio}) {
+        TPedido p;
+        p.SetAsJsonUtf8(*texto);
+        QCOMPARE(p.Observacao, QString::fromUtf8("S\xC3\xA3o \"Jo\xC3\xA3o\""));
+        QCOMPARE(p.IdNuvem, 7);
+        QCOMPARE(*texto, QByteArray(escrito));
+    }
+    TPedido entregue;
+    entregue.SetAsJsonUtf8(QByteArray(escrito));
+    QCOMPARE(entregue.Observacao, QString::fromUtf8("S\xC3\xA3o \"Jo\xC3\xA3o\""));
+}
+
 QTEST_APPLESS_MAIN(TstLeitura)

@@ -21,4 +21,5 @@ private slots:
     void falhaNoMeioGuardaOQueFoiLido();
     void wrappers();
     void versao();
+    void textoDeQuemChamaIntacto();
 };
