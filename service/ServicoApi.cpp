@@ -47,11 +47,16 @@ std::vector<TRegistro> leLote(const QByteArray& corpo, const char* propriedadeCh
     std::vector<TRegistro> registros;
     registros.reserve(size_t(lista.Items.Count()));
     int posicao = 0;
+    // The fields are looked up once per class of record, not once per record.
+    const TDescritor* d = nullptr;
+    const TCampo* chave = nullptr;
+    const TCampo* deletado = nullptr;
     for (const auto* item : lista.Items) {
-        const TDescritor& d = item->Descritor();
-        const TCampo* chave =
-            propriedadeChave ? d.Campo(QString::fromLatin1(propriedadeChave)) : nullptr;
-        const TCampo* deletado = d.Campo(u"Deletado");
+        if (&item->Descritor() != d) {
+            d = &item->Descritor();
+            chave = propriedadeChave ? d->Campo(QString::fromLatin1(propriedadeChave)) : nullptr;
+            deletado = d->Campo(u"Deletado");
+        }
         TRegistro r;
         r.Chave = chave ? chave->Le(*item).toString() : QString::number(posicao);
         r.Json = EscreveJsonDTO(*item);
