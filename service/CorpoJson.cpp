@@ -137,9 +137,15 @@ TCorpoJson TCorpoJson::Analisa(const QByteArray& texto, const TRegrasCorpo& regr
     rapidjson::Reader leitor;
     rapidjson::MemoryStream bruto(texto.constData(), size_t(texto.size()));
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> entrada(bruto);
+    // The parser checks the encoding character by character; a text that is UTF-8 as a whole
+    // (Qt checks runs of ASCII many bytes at a time) needs no such check, and any other one
+    // is parsed with it, for the position of its first bad byte.
+    constexpr unsigned opcoes =
+        rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult r =
-        leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                     rapidjson::kParseNumbersAsStringsFlag>(entrada, v);
+        QByteArrayView(texto).isValidUtf8()
+            ? leitor.Parse<opcoes>(entrada, v)
+            : leitor.Parse<opcoes | rapidjson::kParseValidateEncodingFlag>(entrada, v);
     if (r) {
         corpo.Valido = true;
         return corpo;

@@ -419,6 +419,29 @@ private slots:
         QCOMPARE(post(QStringLiteral("/versaotabelas"), EmitenteA, "{}").StatusCode, 200);
     }
 
+    // Byte sequences that are not UTF-8, inside a record that is otherwise whole, sent as
+    // they are (the programs' client would have replaced them): refused, nothing stored.
+    void corpoQueNaoEUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("UTF-8 bom") << QByteArray("S\xc3\xa3o \xe2\x82\xac \xf0\x9f\x99\x82") << 200;
+        QTest::newRow("byte solto") << QByteArray("\xff") << 400;
+        QTest::newRow("forma longa") << QByteArray("\xc0\xaf") << 400;
+        QTest::newRow("metade de par substituto") << QByteArray("\xed\xa0\x80") << 400;
+        QTest::newRow("além de U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << 400;
+        QTest::newRow("sequência cortada") << QByteArray("\xe2\x82") << 400;
+    }
+    void corpoQueNaoEUtf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        const TRespostaHttp r = servico().Admin(
+            "POST", QStringLiteral("/api/ordix/atualizagrupo"),
+            "{\"items\":[{\"codgrupo\":1,\"nomegrupo\":\"" + bytes + "\"}]}",
+            {"Content-Type: application/json", "Authorization: " + EmitenteA.toUtf8()});
+        QCOMPARE(r.StatusCode, status);
+        QCOMPARE(registros(EmitenteA, QStringLiteral("grupo")).size(), status == 200 ? 1 : 0);
+    }
+
     void corpoAcimaDoLimite413() {
         QByteArray corpo = "{\"items\":[],\"x\":\"";
         corpo += QByteArray((64 << 20) + 16, 'a');
