@@ -66,6 +66,32 @@ std::optional<int> inteiroOuNulo(const PGresult* r, int linha, int coluna) {
         return std::nullopt;
     return QByteArray(PQgetvalue(r, linha, coluna)).toInt();
 }
+
+// The records' one-column index key (column k): the tenant and the table, each behind its
+// length in bytes, then \x01, then the record's key. One column keeps the index small and each
+// comparison short; the lengths keep a tenant's name from passing for the start of another's.
+// So a tenant, or one of its tables, is one range of the index: k >= Inicio AND k < Fim.
+QByteArray comTamanho(const QString& texto) {
+    const QByteArray b = texto.toUtf8();
+    return QByteArray::number(b.size()) + ':' + b;
+}
+
+struct TFaixa {
+    QByteArray Inicio, Fim;
+};
+
+TFaixa faixaDoEmitente(const QString& emitente) {
+    // What follows the tenant is a table's length: digits, which sort below ':'.
+    const QByteArray inicio = comTamanho(emitente);
+    return {inicio, inicio + ':'};
+}
+
+TFaixa faixaDaTabela(const QString& emitente, const QString& tabela) {
+    const QByteArray inicio = comTamanho(emitente) + comTamanho(tabela) + '\x01';
+    QByteArray fim = inicio;
+    fim.back() = '\x02';
+    return {inicio, fim};
+}
 } // namespace
 
 // One libpq connection; statements take their values as bound parameters.
@@ -241,12 +267,24 @@ void TArmazem::CriaBancoSeFaltar() {
 
 void TArmazem::CriaTabelas() {
     TEmprestimo c(*this);
-    // The keys compare byte by byte: every record of a batch is looked up and inserted in the
-    // key's index, and the locale's collation would only make each comparison dearer.
-    c->Executa("CREATE TABLE IF NOT EXISTS registro ("
-               " emitente text COLLATE \"C\" NOT NULL, tabela text COLLATE \"C\" NOT NULL,"
-               " chave text COLLATE \"C\" NOT NULL, json text NOT NULL,"
-               " PRIMARY KEY (emitente, tabela, chave))");
+    // The index key compares byte by byte (see comTamanho): every record of a batch is looked
+    // up and inserted in it, and the locale's collation would only make each step dearer.
+    c->Executa("CREATE TABLE IF NOT EXISTS registro (k text COLLATE \"C\" PRIMARY KEY,"
+               " emitente text NOT NULL, tabela text NOT NULL, chave text NOT NULL,"
+               " json text NOT NULL)");
+    // A database of an earlier version keyed its records by the three columns.
+    if (PQntuples(c->Executa("SELECT 1 FROM information_schema.columns WHERE table_schema ="
+                             " current_schema() AND table_name = 'registro' AND column_name ="
+                             " 'k'")
+                      .get()) == 0) {
+        emTransacao(c, [&] {
+            c->Executa("ALTER TABLE registro ADD COLUMN k text COLLATE \"C\"");
+            c->Executa("UPDATE registro SET k = octet_length(emitente) || ':' || emitente ||"
+                       " octet_length(tabela) || ':' || tabela || E'\\x01' || chave");
+            c->Executa("ALTER TABLE registro DROP CONSTRAINT registro_pkey,"
+                       " ALTER COLUMN k SET NOT NULL, ADD PRIMARY KEY (k)");
+        });
+    }
     c->Executa("CREATE TABLE IF NOT EXISTS versao ("
                " emitente text PRIMARY KEY, json text NOT NULL)");
     c->Executa("CREATE TABLE IF NOT EXISTS cliente ("
@@ -279,20 +317,23 @@ void TArmazem::GravaLote(const QString& emitente, const QString& tabela,
     // one statement may not change a row twice. Without removals there is no DELETE at all:
     // on a table grown since its last statistics, even one for no key may read every row of
     // the tenant's table.
+    const TFaixa faixa = faixaDaTabela(emitente, tabela);
     std::vector<TParametro> parametros{emitente.toUtf8(), tabela.toUtf8(), arrayTexto(chaves),
-                                       arrayTexto(jsons)};
+                                       arrayTexto(jsons), faixa.Inicio};
     QByteArray sql;
     if (substitui) {
-        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
+        sql = "WITH apagados AS (DELETE FROM registro WHERE k >= $5 AND k < $6"
               " AND chave <> ALL($3::text[]))";
+        parametros.push_back(faixa.Fim);
     } else if (!apagar.empty()) {
-        sql = "WITH apagados AS (DELETE FROM registro WHERE emitente = $1 AND tabela = $2"
-              " AND chave = ANY($5::text[]))";
+        sql = "WITH apagados AS (DELETE FROM registro WHERE k = ANY($6::text[]))";
+        for (QByteArray& chave : apagar)
+            chave.prepend(faixa.Inicio);
         parametros.push_back(arrayTexto(apagar));
     }
-    sql += " INSERT INTO registro (emitente, tabela, chave, json)"
-           " SELECT $1, $2, k, j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
-           " ON CONFLICT (emitente, tabela, chave) DO UPDATE SET json = EXCLUDED.json";
+    sql += " INSERT INTO registro (k, emitente, tabela, chave, json)"
+           " SELECT $5 || x.k, $1, $2, x.k, x.j FROM unnest($3::text[], $4::text[]) AS x(k, j)"
+           " ON CONFLICT (k) DO UPDATE SET json = EXCLUDED.json";
     TEmprestimo c(*this);
     c->Executa(sql.constData(), parametros);
 }
@@ -309,9 +350,10 @@ void TArmazem::SubstituiTabela(const QString& emitente, const QString& tabela,
 
 std::vector<TRegistroGuardado> TArmazem::Registros(const QString& emitente, const QString& tabela) {
     TEmprestimo c(*this);
-    TResultado r = c->Executa("SELECT chave, json FROM registro WHERE emitente = $1 AND"
-                              " tabela = $2 ORDER BY length(chave), chave",
-                              {emitente.toUtf8(), tabela.toUtf8()});
+    const TFaixa f = faixaDaTabela(emitente, tabela);
+    TResultado r = c->Executa("SELECT chave, json FROM registro WHERE k >= $1 AND k < $2"
+                              " ORDER BY length(chave), chave",
+                              {f.Inicio, f.Fim});
     std::vector<TRegistroGuardado> lista;
     for (int i = 0; i < PQntuples(r.get()); ++i)
         lista.push_back({texto(r.get(), i, 0), bytes(r.get(), i, 1)});
@@ -320,15 +362,18 @@ std::vector<TRegistroGuardado> TArmazem::Registros(const QString& emitente, cons
 
 qint64 TArmazem::ContaRegistros(const QString& emitente, const QString& tabela) {
     TEmprestimo c(*this);
-    TResultado r = c->Executa("SELECT count(*) FROM registro WHERE emitente = $1 AND tabela = $2",
-                              {emitente.toUtf8(), tabela.toUtf8()});
+    const TFaixa f = faixaDaTabela(emitente, tabela);
+    TResultado r =
+        c->Executa("SELECT count(*) FROM registro WHERE k >= $1 AND k < $2", {f.Inicio, f.Fim});
     return QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
 }
 
 std::vector<QString> TArmazem::Tabelas(const QString& emitente) {
     TEmprestimo c(*this);
-    TResultado r = c->Executa("SELECT DISTINCT tabela FROM registro WHERE emitente = $1 ORDER BY 1",
-                              {emitente.toUtf8()});
+    const TFaixa f = faixaDoEmitente(emitente);
+    TResultado r =
+        c->Executa("SELECT DISTINCT tabela FROM registro WHERE k >= $1 AND k < $2 ORDER BY 1",
+                   {f.Inicio, f.Fim});
     std::vector<QString> lista;
     for (int i = 0; i < PQntuples(r.get()); ++i)
         lista.push_back(texto(r.get(), i, 0));
@@ -352,9 +397,10 @@ void TArmazem::GravaVersao(const QString& emitente, const QByteArray& json) {
 
 void TArmazem::ApagaEmitente(const QString& emitente) {
     const QByteArray e = emitente.toUtf8();
+    const TFaixa f = faixaDoEmitente(emitente);
     TEmprestimo c(*this);
     emTransacao(c, [&] {
-        c->Executa("DELETE FROM registro WHERE emitente = $1", {e});
+        c->Executa("DELETE FROM registro WHERE k >= $1 AND k < $2", {f.Inicio, f.Fim});
         c->Executa("DELETE FROM versao WHERE emitente = $1", {e});
         c->Executa("DELETE FROM pedido WHERE emitente = $1", {e});
         c->Executa("DELETE FROM cliente WHERE emitente = $1", {e});
@@ -364,13 +410,14 @@ void TArmazem::ApagaEmitente(const QString& emitente) {
 void TArmazem::ApagaCadastros(const QString& emitente) {
     // One statement: every part sees the orders as they were, so a client stays exactly when
     // an order not confirmed yet still needs it.
+    const TFaixa f = faixaDoEmitente(emitente);
     TEmprestimo c(*this);
-    c->Executa("WITH r AS (DELETE FROM registro WHERE emitente = $1),"
+    c->Executa("WITH r AS (DELETE FROM registro WHERE k >= $2 AND k < $3),"
                " v AS (DELETE FROM versao WHERE emitente = $1),"
                " p AS (DELETE FROM pedido WHERE emitente = $1 AND codpedido IS NOT NULL)"
                " DELETE FROM cliente c WHERE c.emitente = $1 AND NOT EXISTS (SELECT 1 FROM pedido"
                " p WHERE p.idcliente = c.id AND p.codpedido IS NULL)",
-               {emitente.toUtf8()});
+               {emitente.toUtf8(), f.Inicio, f.Fim});
 }
 
 void TArmazem::ApagaTudo() {

@@ -538,6 +538,80 @@ private slots:
         QCOMPARE(servico().Requisicoes(ultimo).size(), 0);
     }
 
+    // A tenant whose name begins with another's, a table whose name begins with another's
+    // ("tabelapreco", "tabelaprecovendedor"): each keeps its own records, and removing one
+    // tenant's master data leaves the other's.
+    void nomesQueComecamComOutros() {
+        const QString outro = EmitenteA + QStringLiteral("0");
+        const auto envia = [this](const char* caminho, const QString& emitente, const TLote& l) {
+            QCOMPARE(post(QLatin1String(caminho), emitente, l.Corpo).StatusCode, 200);
+        };
+        envia("/atualizagrupo", EmitenteA, lote<TListaGrupo>("Codgrupo", {{1, false, "a"}}));
+        envia("/atualizagrupo", outro,
+              lote<TListaGrupo>("Codgrupo", {{1, false, "b"}, {2, false, "c"}}));
+        envia("/atualizatabelapreco", EmitenteA,
+              lote<TListaTabelaPreco>("Codtabpreco", {{1, false, "d"}}));
+        envia("/atualizatabelaprecovendedor", EmitenteA,
+              lote<TListaTabelaPrecoVendedor>("Codtabelaprecovendedor",
+                                              {{1, false, "e"}, {2, false, "f"}}));
+        QCOMPARE(registros(EmitenteA, QStringLiteral("grupo")).size(), 1);
+        QCOMPARE(registros(outro, QStringLiteral("grupo")).size(), 2);
+        QCOMPARE(registros(EmitenteA, QStringLiteral("tabelapreco")).size(), 1);
+        QCOMPARE(registros(EmitenteA, QStringLiteral("tabelaprecovendedor")).size(), 2);
+
+        QCOMPARE(post(QStringLiteral("/apagatabelas"), EmitenteA, "{}").StatusCode, 200);
+        QCOMPARE(registros(EmitenteA, QStringLiteral("grupo")).size(), 0);
+        QCOMPARE(registros(EmitenteA, QStringLiteral("tabelaprecovendedor")).size(), 0);
+        QCOMPARE(registros(outro, QStringLiteral("grupo")).size(), 2);
+    }
+
+    // A database kept by an earlier version, whose records were keyed by three columns, is
+    // brought to the one-column key at start: its records are read, replaced and removed.
+    void bancoDeVersaoAnterior() {
+        QFETCH_GLOBAL(bool, https);
+        if (https)
+            QSKIP("the database is the same over both protocols");
+        TServicoTeste s(false);
+        QCOMPARE(ExecutaSqlTeste(QStringLiteral("postgres"),
+                                 QStringLiteral("CREATE DATABASE \"%1\"").arg(s.Banco())),
+                 QString());
+        QCOMPARE(ExecutaSqlTeste(
+                     s.Banco(),
+                     QStringLiteral(
+                         "CREATE TABLE registro (emitente text NOT NULL, tabela text NOT NULL,"
+                         " chave text NOT NULL, json text NOT NULL,"
+                         " PRIMARY KEY (emitente, tabela, chave));"
+                         "INSERT INTO registro VALUES ('%1', 'grupo', '1', '{\"codgrupo\":1}'),"
+                         " ('%1', 'grupo', '2', '{\"codgrupo\":2}'),"
+                         " ('%2', 'grupo', '1', '{\"codgrupo\":1}')")
+                         .arg(EmitenteA, EmitenteA + QStringLiteral("0"))),
+                 QString());
+        const QString erro = s.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const auto quantos = [&s](const QString& emitente) {
+            return s
+                .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=grupo")
+                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(emitente))))
+                .array()
+                .size();
+        };
+        QCOMPARE(quantos(EmitenteA), 2);
+        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
+        TClienteHttp c = s.Cliente();
+        QCOMPARE(
+            c.Post(QStringLiteral("/atualizagrupo"), EmitenteA,
+                   QString::fromUtf8(
+                       lote<TListaGrupo>("Codgrupo", {{2, false, "x"}, {3, false, "y"}}).Corpo))
+                .StatusCode,
+            200);
+        QCOMPARE(quantos(EmitenteA), 3);
+        QCOMPARE(
+            c.Post(QStringLiteral("/apagatabelas"), EmitenteA, QStringLiteral("{}")).StatusCode,
+            200);
+        QCOMPARE(quantos(EmitenteA), 0);
+        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
+    }
+
     void dadosMantidosAoReiniciar() {
         QFETCH_GLOBAL(bool, https);
         TServicoTeste s(https);
