@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     // kernel and faults them in again (about a third of the CPU time of a batch). Workers
     // that share a few arenas keep them in use. Set before any other thread exists.
     mallopt(M_ARENA_MAX, int(std::max(2u, std::thread::hardware_concurrency())));
-    // Likewise for the texts of a batch (the body, its copies, the array literals, a few
+    // Likewise for the texts of a batch (the body, its copies, the array parameters, a few
     // hundred kilobytes each): from the arenas, which keep what they got, instead of a mapping
     // of their own each that is faulted in page by page. Bodies near the limit still get one.
     mallopt(M_MMAP_THRESHOLD, 16 << 20);

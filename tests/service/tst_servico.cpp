@@ -157,8 +157,10 @@ private:
             lista->SetAsJson(r.Mensagem);
         return lista.get();
     }
-    QJsonArray registros(const QString& emitente, const QString& tabela) {
-        return servico()
+    // The records a service keeps for a tenant's table; by default, the test's own service.
+    QJsonArray registros(const QString& emitente, const QString& tabela,
+                         const TServicoTeste* outro = nullptr) {
+        return (outro ? *outro : servico())
             .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=%2")
                            .arg(QString::fromUtf8(QUrl::toPercentEncoding(emitente)), tabela))
             .array();
@@ -588,12 +590,8 @@ private slots:
                  QString());
         const QString erro = s.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        const auto quantos = [&s](const QString& emitente) {
-            return s
-                .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=grupo")
-                               .arg(QString::fromUtf8(QUrl::toPercentEncoding(emitente))))
-                .array()
-                .size();
+        const auto quantos = [&](const QString& emitente) {
+            return registros(emitente, QStringLiteral("grupo"), &s).size();
         };
         QCOMPARE(quantos(EmitenteA), 2);
         QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
