@@ -304,16 +304,24 @@ private:
                        ? MesmosBytes(k.Texto, chave, n)
                        : MesmosBytes(d.Campos[i].Chave.constData(), chave, n);
         };
+        auto achou = [&](std::size_t i, TQuadro::TDestino destino) {
+            q.Dica = i + 1 < total ? i + 1 : 0;
+            q.C = &d.Campos[i];
+            q.Destino = destino;
+        };
+        // The field expected next may be a nested object found by its name: that is settled
+        // here when no other field could take the key, instead of after a walk over them all.
+        if (total > 0 && d.Chaves[q.Dica].SoONome) {
+            const QByteArray& nome = d.Campos[q.Dica].ChaveEscrita;
+            if (nome.size() == n && IgualSemCaixa(nome.constData(), chave, n))
+                return achou(q.Dica, TQuadro::Nome);
+        }
         for (std::size_t k = 0; k < total; ++k) {
             std::size_t i = q.Dica + k;
             if (i >= total)
                 i -= total;
-            if (igual(i)) {
-                q.Dica = i + 1 < total ? i + 1 : 0;
-                q.C = &d.Campos[i];
-                q.Destino = TQuadro::Chave;
-                return;
-            }
+            if (igual(i))
+                return achou(i, TQuadro::Chave);
         }
         // Otherwise "F" + key against the member names of the fields without a JSON key
         // (nested objects, the lists themselves), without regard to ASCII case. The written

@@ -22,6 +22,19 @@ void TDescritor::IndexaChaves() {
         if (c.Chave.isEmpty() || c.Tipo == TTipoCampo::Lista)
             SemChave.push_back(i);
     }
+    for (const std::size_t i : SemChave) {
+        const QByteArray& nome = Campos[i].ChaveEscrita;
+        bool unico = true;
+        for (std::size_t j = 0; j < Campos.size(); ++j) {
+            const TCampo& outro = Campos[j];
+            const bool outroPorNome = outro.Chave.isEmpty() || outro.Tipo == TTipoCampo::Lista;
+            if (outro.Chave.compare(nome, Qt::CaseInsensitive) == 0 ||
+                (j != i && outroPorNome &&
+                 outro.ChaveEscrita.compare(nome, Qt::CaseInsensitive) == 0))
+                unico = false;
+        }
+        Chaves[i].SoONome = unico;
+    }
 }
 
 QVariant TCampo::Le(const TObjetoDTO& objeto) const {

@@ -191,7 +191,10 @@ public:
     // (same index), so that a key is found without walking the large TCampo records.
     struct TChave {
         qsizetype Tamanho = 0; // of the JSON key
-        char Texto[24] = {};   // the key when it fits
+        char Texto[23] = {};   // the key when it fits
+        // A field found by name whose name no other field's key or name can be taken for:
+        // when it is the one expected next, its name alone decides.
+        bool SoONome = false;
     };
     std::vector<TChave> Chaves;
     std::vector<std::size_t> SemChave; // fields also found by name: nested objects and lists

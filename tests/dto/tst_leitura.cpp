@@ -147,6 +147,9 @@ void TstLeitura::chaves_data() {
     QTest::newRow("cliente") << QByteArray(R"({"cliente":{"codcliente":1}})") << 5 << true << false;
     QTest::newRow("Cliente") << QByteArray(R"({"Cliente":{}})") << 5 << true << false;
     QTest::newRow("CLIENTE") << QByteArray(R"({"CLIENTE":{}})") << 5 << true << false;
+    QTest::newRow("Cliente where expected")
+        << QByteArray(R"({"valortotalprodutos":1,"CLIENTE":{"codcliente":1}})") << 5 << true
+        << false;
     QTest::newRow("fcliente is no name") << QByteArray(R"({"fcliente":{}})") << 5 << false << false;
     QTest::newRow("later member wins")
         << QByteArray(R"({"codpedidovenda":9,"codpedidovenda":7})") << 7 << false << false;
@@ -200,6 +203,12 @@ void TstLeitura::listas_data() {
         << 1 << false;
     QTest::newRow("produtosexcluir")
         << QByteArray(R"({"produtosexcluir":[{"id":1},{"id":2}]})") << 1 << 2 << false;
+    // Each list comes right after the field declared before it, so it is the one expected next.
+    QTest::newRow("lists in declaration order")
+        << QByteArray(R"({"valortotalprodutos":1,"cliente":null,"produtos":[{"codproduto":1},)"
+                      R"({"codproduto":2}],"valorst":0,"formapagamento":null,)"
+                      R"("produtosexcluir":[{"id":1},{"id":2},{"id":3}]})")
+        << 2 << 3 << false;
     QTest::newRow("produtosExcluir as written is dropped")
         << QByteArray(R"({"produtosExcluir":[{"id":1},{"id":2}]})") << 1 << 1 << false;
     QTest::newRow("Produtos by name is dropped")
