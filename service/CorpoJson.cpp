@@ -135,17 +135,23 @@ TCorpoJson TCorpoJson::Analisa(const QByteArray& texto, const TRegrasCorpo& regr
     TCorpoJson corpo;
     TValidador v(regras, corpo);
     rapidjson::Reader leitor;
-    rapidjson::MemoryStream bruto(texto.constData(), size_t(texto.size()));
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> entrada(bruto);
-    // The parser checks the encoding character by character; a text that is UTF-8 as a whole
-    // (Qt checks runs of ASCII many bytes at a time) needs no such check, and any other one
-    // is parsed with it, for the position of its first bad byte.
     constexpr unsigned opcoes =
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-    const rapidjson::ParseResult r =
-        QByteArrayView(texto).isValidUtf8()
-            ? leitor.Parse<opcoes>(entrada, v)
-            : leitor.Parse<opcoes | rapidjson::kParseValidateEncodingFlag>(entrada, v);
+    rapidjson::ParseResult r;
+    // The parser checks the encoding character by character; a text that is UTF-8 as a whole
+    // (Qt checks runs of ASCII many bytes at a time) needs no such check, and it is parsed in
+    // a scratch copy, where strings are scanned without being copied one character at a time.
+    // Any other text is parsed where it lies with the check, for the position of its first
+    // bad byte. Both stop at a NUL byte, as the objects' reading does.
+    if (QByteArrayView(texto).isValidUtf8()) {
+        QByteArray copia(texto.constData(), texto.size());
+        rapidjson::InsituStringStream entrada(copia.data());
+        r = leitor.Parse<opcoes | rapidjson::kParseInsituFlag>(entrada, v);
+    } else {
+        rapidjson::MemoryStream bruto(texto.constData(), size_t(texto.size()));
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> entrada(bruto);
+        r = leitor.Parse<opcoes | rapidjson::kParseValidateEncodingFlag>(entrada, v);
+    }
     if (r) {
         corpo.Valido = true;
         return corpo;
