@@ -304,6 +304,11 @@ private:
                        ? MesmosBytes(k.Texto, chave, n)
                        : MesmosBytes(d.Campos[i].Chave.constData(), chave, n);
         };
+        // A field without a JSON key is found by its written key, without regard to ASCII case.
+        auto peloNome = [&](const TCampo& c) {
+            return c.ChaveEscrita.size() == n &&
+                   IgualSemCaixa(c.ChaveEscrita.constData(), chave, n);
+        };
         auto achou = [&](std::size_t i, TQuadro::TDestino destino) {
             q.Dica = i + 1 < total ? i + 1 : 0;
             q.C = &d.Campos[i];
@@ -311,11 +316,8 @@ private:
         };
         // The field expected next may be a nested object found by its name: that is settled
         // here when no other field could take the key, instead of after a walk over them all.
-        if (total > 0 && d.Chaves[q.Dica].SoONome) {
-            const QByteArray& nome = d.Campos[q.Dica].ChaveEscrita;
-            if (nome.size() == n && IgualSemCaixa(nome.constData(), chave, n))
-                return achou(q.Dica, TQuadro::Nome);
-        }
+        if (total > 0 && d.Chaves[q.Dica].SoONome && peloNome(d.Campos[q.Dica]))
+            return achou(q.Dica, TQuadro::Nome);
         for (std::size_t k = 0; k < total; ++k) {
             std::size_t i = q.Dica + k;
             if (i >= total)
@@ -328,7 +330,7 @@ private:
         // key of such a field is its name with the first letter lowered.
         for (const std::size_t i : d.SemChave) {
             const TCampo& c = d.Campos[i];
-            if (c.ChaveEscrita.size() == n && IgualSemCaixa(c.ChaveEscrita.constData(), chave, n)) {
+            if (peloNome(c)) {
                 q.C = &c;
                 q.Destino = TQuadro::Nome;
                 return;

@@ -1,5 +1,6 @@
 #include "dto/Pkg.Json.DTO.h"
 
+#include <algorithm>
 #include <cstring>
 
 const TCampo* TDescritor::Campo(QStringView nome) const {
@@ -24,15 +25,13 @@ void TDescritor::IndexaChaves() {
     }
     for (const std::size_t i : SemChave) {
         const QByteArray& nome = Campos[i].ChaveEscrita;
-        bool unico = true;
-        for (std::size_t j = 0; j < Campos.size(); ++j) {
-            const TCampo& outro = Campos[j];
-            const bool outroPorNome = outro.Chave.isEmpty() || outro.Tipo == TTipoCampo::Lista;
-            if (outro.Chave.compare(nome, Qt::CaseInsensitive) == 0 ||
-                (j != i && outroPorNome &&
-                 outro.ChaveEscrita.compare(nome, Qt::CaseInsensitive) == 0))
-                unico = false;
-        }
+        const auto mesmo = [&](const QByteArray& outro) {
+            return outro.compare(nome, Qt::CaseInsensitive) == 0;
+        };
+        bool unico = std::none_of(Campos.begin(), Campos.end(),
+                                  [&](const TCampo& c) { return mesmo(c.Chave); });
+        for (const std::size_t j : SemChave)
+            unico = unico && (j == i || !mesmo(Campos[j].ChaveEscrita));
         Chaves[i].SoONome = unico;
     }
 }
