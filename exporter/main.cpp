@@ -65,13 +65,16 @@ int main(int argc, char* argv[]) {
     // Decided before any application object exists: only the window needs a display.
     linha.Analisa(ArgumentosDe(argc, argv), true);
     if (linha.SemJanela()) {
+        LigaConsoleDoPai();
         QCoreApplication app(argc, argv);
         return semJanela(linha);
     }
     QApplication app(argc, argv);
     // What the toolkit did not take (-platform, -style...) must be ours, or it is a mistake.
     linha.Analisa(QCoreApplication::arguments(), false);
-    if (linha.SemJanela())
+    if (linha.SemJanela()) {
+        LigaConsoleDoPai();
         return semJanela(linha);
+    }
     return comJanela(app);
 }

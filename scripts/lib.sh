@@ -121,3 +121,23 @@ pg_para() {
     [ -n "${PG_DIR:-}" ] && [ -d "$PG_DIR" ] || return 0
     como_postgres "$PG_BIN/pg_ctl" -D "$PG_DIR" -m fast -w stop >/dev/null 2>&1 || true
 }
+
+# xvfb_inicia: a virtual screen on a free display number; exports DISPLAY and XVFB_PID.
+xvfb_inicia() {
+    local arquivo
+    arquivo=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$arquivo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$arquivo" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$arquivo")" XVFB_PID
+    rm -f "$arquivo"
+}
+
+xvfb_para() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+}

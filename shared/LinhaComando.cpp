@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include <QCoreApplication>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 const QString OpcaoVerifica = QStringLiteral("verifica");
@@ -144,4 +147,20 @@ int TLinhaComando::RespondeComum() const {
     default:
         return -1;
     }
+}
+
+void LigaConsoleDoPai() {
+#ifdef Q_OS_WIN
+    const auto semDestino = [](DWORD qual) {
+        return GetFileType(GetStdHandle(qual)) == FILE_TYPE_UNKNOWN;
+    };
+    const bool saida = semDestino(STD_OUTPUT_HANDLE);
+    const bool erros = semDestino(STD_ERROR_HANDLE);
+    if ((!saida && !erros) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (saida)
+        std::freopen("CONOUT$", "w", stdout);
+    if (erros)
+        std::freopen("CONOUT$", "w", stderr);
+#endif
 }

@@ -40,3 +40,9 @@ private:
 // The arguments as the C runtime gave them, for the analysis made before the application
 // object exists.
 QStringList ArgumentosDe(int argc, char* argv[]);
+
+// On Windows a program built for the window subsystem has no console of its own: started from
+// a command prompt, what the modes without a window print would go nowhere. This attaches the
+// standard streams that are not already redirected (to a pipe or a file) to the console of the
+// process that started it, when there is one. Nothing elsewhere.
+void LigaConsoleDoPai();

@@ -110,12 +110,18 @@ QString Servico(const TClienteHttp& http, const QString& caminho, const QString&
         throw EErro(
             QStringLiteral("%1: resposta ilegível: %2").arg(url, QString::fromUtf8(e.what())));
     }
+    // With a file of authorities, OpenSSL trusts them besides the system's; Windows' own TLS
+    // trusts only the file's.
+#ifdef Q_OS_WIN
+    const QString autoridades = QStringLiteral("certificado verificado (autoridades de %1)");
+#else
+    const QString autoridades =
+        QStringLiteral("certificado verificado (autoridades do sistema e %1)");
+#endif
     QString seguranca = QStringLiteral("sem TLS (http)");
     if (https)
-        seguranca = http.Certificado().isEmpty()
-                        ? QStringLiteral("certificado verificado")
-                        : QStringLiteral("certificado verificado (autoridades do sistema e %1)")
-                              .arg(http.Certificado());
+        seguranca = http.Certificado().isEmpty() ? QStringLiteral("certificado verificado")
+                                                 : autoridades.arg(http.Certificado());
     return QStringLiteral("%1: %2; %3").arg(url, resumo, seguranca);
 }
 

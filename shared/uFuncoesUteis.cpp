@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 IApresentador* apresentador = nullptr;
@@ -83,7 +85,17 @@ void AtualizaCarregando(const QString& Texto) {
 }
 
 QString PastaLog() {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // Windows answers "writable" for a folder whose permissions refuse the user (a per-machine
+    // install under Program Files): only making a file there tells.
+    QTemporaryFile prova(PastaExecutavel() + QStringLiteral("/.varelo-XXXXXX"));
+    if (!QFileInfo(PastaExecutavel()).isDir() || !prova.open()) {
+        QString local = qEnvironmentVariable("LOCALAPPDATA");
+        if (local.isEmpty() || !QDir::isAbsolutePath(local))
+            local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return QDir::fromNativeSeparators(local) + QStringLiteral("/Varelo");
+    }
+#else
     const QFileInfo pasta(PastaExecutavel());
     if (!pasta.isDir() || !pasta.isWritable())
         return PastaXdg("XDG_STATE_HOME", QStringLiteral(".local/state")) +

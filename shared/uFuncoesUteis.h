@@ -40,9 +40,10 @@ void AtualizaCarregando(const QString& Texto);
 void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta);
 
-// The log file's path: the executable's path with ".log" in place of its extension. Elsewhere
-// than on Windows, when the executable's folder cannot be written (an installed program), the
-// same file name under $XDG_STATE_HOME/varelo/ (default ~/.local/state/varelo/).
+// The log file's path: the executable's path with ".log" in place of its extension. When the
+// executable's folder cannot be written (an installed program), the same file name under
+// $XDG_STATE_HOME/varelo/ (default ~/.local/state/varelo/), on Windows under
+// %LOCALAPPDATA%\Varelo\.
 QString CaminhoArquivoLog();
 // The folder of the log file; its "LOG" folder is made inside it.
 QString PastaLog();

@@ -3,6 +3,8 @@
 // Runs a built program the way an installed one runs: a copy of it in a folder of its own,
 // without any display, with its own home and XDG folders, and collects what it printed.
 
+#include "tests/common/Lancador.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,10 +66,7 @@ private:
 // A certificate authority that signed nothing the service uses: trusting it instead of the
 // right one must fail the certificate check. Made by scripts/certificados in `pasta`.
 inline QString CaEstranha(const QString& pasta) {
-    QProcess p;
-    p.start(QStringLiteral(VARELO_SOURCE_DIR "/scripts/certificados"), {pasta});
-    p.waitForFinished(60000);
-    return pasta + QStringLiteral("/ca.pem");
+    return NovosCertificados(pasta) + QStringLiteral("/ca.pem");
 }
 
 // The check's lines that failed, by step name ("FALHOU banco de dados: ..." gives

@@ -2,12 +2,12 @@
 // headers as sent, the version call's reading and error rules.
 #include "dto/Erro.h"
 #include "exporter/ApiExportador.h"
+#include "tests/common/PortaLivre.h"
 #include "tests/service/ServicoTeste.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace exportador;
@@ -295,10 +295,8 @@ private Q_SLOTS:
 
     // No server listening: one attempt, an error at once.
     void semConexao() {
-        QTcpServer livre;
-        QVERIFY(livre.listen(QHostAddress::LocalHost));
-        const quint16 porta = livre.serverPort();
-        livre.close();
+        const int porta = PortaLivre();
+        QVERIFY(porta > 0);
         const TClienteHttp http(QStringLiteral("http://127.0.0.1:%1").arg(porta));
         QVERIFY_THROWS_EXCEPTION(EErro, ApiAtualizaGrupo(http, FToken, TListaGrupo()));
         std::unique_ptr<TVersao> versao;

@@ -6,20 +6,12 @@
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/common/LogTeste.h"
+#include "tests/common/PortaLivre.h"
 #include "tests/importer/VisaoGravadora.h"
 
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-int portaLivre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort(); // closed again when s goes away: nothing listens there
-}
-} // namespace
 
 // The importer's start-up connection against the real server.
 class TstConexao : public QObject {
@@ -88,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("senha errada") << iniPara(banco, QStringLiteral("errada"), p);
         QTest::newRow("porta abc") << iniPara(banco, senha(), QStringLiteral("abc"));
         QTest::newRow("servidor inalcançável")
-            << iniPara(banco, senha(), QString::number(portaLivre()));
+            << iniPara(banco, senha(), QString::number(PortaLivre()));
         QTest::newRow("banco inexistente") << iniPara(QStringLiteral("nao_existe"), senha(), p);
     }
 

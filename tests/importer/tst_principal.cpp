@@ -185,7 +185,7 @@ private Q_SLOTS:
     // Another process holds the importer's lock: this start shows the alert and ends without
     // connecting, and the other process is not disturbed.
     void segundaInstancia() {
-        const QString trava = importador::TInstanciaUnica::CaminhoTrava(instancia);
+        [[maybe_unused]] const QString trava = importador::TInstanciaUnica::CaminhoTrava(instancia);
         {
             QProcess primeira;
             primeira.start(QCoreApplication::applicationFilePath(),
@@ -221,8 +221,14 @@ private Q_SLOTS:
         {
             TFPrincipal outra(nullptr, instancia);
             QVERIFY(!outra.Encerrar);
+#ifdef Q_OS_WIN
+            // The named mutex is held: a further start sees it.
+            const importador::TInstanciaUnica terceira(instancia);
+            QVERIFY(terceira.JaExistia());
+#else
             QVERIFY(QProcess::execute(QStringLiteral("flock"),
                                       {QStringLiteral("-n"), trava, QStringLiteral("true")}) != 0);
+#endif
         }
     }
 };

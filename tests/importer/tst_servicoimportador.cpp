@@ -192,6 +192,10 @@ private Q_SLOTS:
     // after the order in hand; what is stored is whole and confirmed, the rest waits at the
     // service for the next run.
     void sigtermTerminaDepoisDoPedido() {
+#ifdef Q_OS_WIN
+        QSKIP("no Windows, QProcess::terminate manda WM_CLOSE, que um programa sem janela não "
+              "recebe; lá o importador sem janela termina com Ctrl+C no console (SIGINT)");
+#endif
         QTemporaryDir instalado;
         QVERIFY(instalado.isValid());
         const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));

@@ -2,6 +2,7 @@
 
 #include "dto/Erro.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/Lancador.h"
 
 #include <curl/curl.h>
 #include <memory>
@@ -43,16 +44,8 @@ TServicoTeste::~TServicoTeste() {
 
 QString TServicoTeste::PastaCertificados() {
     static QTemporaryDir pasta;
-    static bool feito = false;
-    if (!feito) {
-        QProcess p;
-        p.start(QStringLiteral(VARELO_SOURCE_DIR "/scripts/certificados"), {pasta.path()});
-        p.waitForFinished(60000);
-        feito = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (!feito)
-            qWarning("scripts/certificados falhou: %s", p.readAllStandardError().constData());
-    }
-    return pasta.path();
+    static const QString feita = NovosCertificados(pasta.path());
+    return feita;
 }
 
 QString TServicoTeste::Ca() const {
@@ -60,7 +53,13 @@ QString TServicoTeste::Ca() const {
 }
 
 bool TServicoTeste::Rodando() const {
+#ifdef Q_OS_WIN
+    return FPidRemoto > 0 &&
+           PedeAoLancador("GET", QStringLiteral("/servicos/%1").arg(FPidRemoto)).Texto ==
+               QStringLiteral("1");
+#else
     return FProcesso && FProcesso->state() == QProcess::Running;
+#endif
 }
 
 QString TServicoTeste::Inicia() {
@@ -75,6 +74,23 @@ QString TServicoTeste::Inicia() {
              << QStringLiteral("--chave") << pasta + QStringLiteral("/servidor.key");
     }
     args << FArgumentos;
+#ifdef Q_OS_WIN
+    // The service runs on Linux, started by the launcher: paths go over in Linux's form, and
+    // over HTTPS the address is named, as Schannel does not match an IP address in a
+    // certificate.
+    for (QString& a : args)
+        if (a.startsWith(QStringLiteral("Z:"), Qt::CaseInsensitive))
+            a = CaminhoLinux(a);
+    const TRespostaLancador r =
+        PedeAoLancador("POST", QStringLiteral("/servicos"), args.join(QLatin1Char('\n')).toUtf8());
+    if (r.Status != 200)
+        return QStringLiteral("servidor-nuvem não iniciou pelo lançador (%1): %2")
+            .arg(r.Status)
+            .arg(r.Texto);
+    FPidRemoto = r.Texto.section(QLatin1Char(' '), 0, 0).toLongLong();
+    FUrl = r.Texto.section(QLatin1Char(' '), 1);
+    FUrl.replace(QStringLiteral("://127.0.0.1:"), QStringLiteral("://localhost:"));
+#else
     FProcesso = std::make_unique<QProcess>();
     FProcesso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The service ends with this program, even when a crash leaves no time to stop it.
@@ -98,12 +114,18 @@ QString TServicoTeste::Inicia() {
         return QStringLiteral("servidor-nuvem não informou o endereço: ") +
                QString::fromUtf8(saida);
     FUrl = QString::fromUtf8(linha.mid(4));
+#endif
     return Admin("GET", QStringLiteral("/dev/saude")).StatusCode == 200
                ? QString()
                : QStringLiteral("servidor-nuvem não responde em ") + FUrl;
 }
 
 void TServicoTeste::Para() {
+#ifdef Q_OS_WIN
+    if (FPidRemoto > 0)
+        PedeAoLancador("DELETE", QStringLiteral("/servicos/%1").arg(FPidRemoto));
+    FPidRemoto = 0;
+#endif
     if (!FProcesso)
         return;
     if (FProcesso->state() != QProcess::NotRunning) {
@@ -117,7 +139,11 @@ void TServicoTeste::Para() {
 }
 
 qint64 TServicoTeste::Pid() const {
+#ifdef Q_OS_WIN
+    return Rodando() ? FPidRemoto : 0;
+#else
     return Rodando() ? FProcesso->processId() : 0;
+#endif
 }
 
 TRespostaHttp TServicoTeste::Admin(const char* metodo, const QString& caminho,

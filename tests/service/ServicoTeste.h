@@ -59,6 +59,7 @@ private:
     QString FUrl;
     QStringList FArgumentos;
     std::unique_ptr<QProcess> FProcesso;
+    qint64 FPidRemoto = 0; // on Windows: the service's Linux process, started by the launcher
 };
 
 // The same service over HTTP and over HTTPS, for test programs that run every test on both:

@@ -273,6 +273,9 @@ void TstBackoffice::esquemaCarregaDeNovoSobreDados() {
 
 // The demo script loads both files with psql, stopping at the first error.
 void TstBackoffice::carregaPeloPsql() {
+#ifdef Q_OS_WIN
+    QSKIP("os scripts são carregados pelo psql do Linux (scripts/demo); sob o Wine não há psql");
+#endif
     const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
     QVERIFY2(!psql.isEmpty(), "psql não encontrado no PATH");
     QCOMPARE(

@@ -1,27 +1,44 @@
 // Where an installed program finds arquivo.ini and writes its log: beside the executable first,
-// then the user's and the system's folders; the log under the state folder when the
-// executable's folder cannot be written.
+// then the user's and the system's folders (on Windows beside the executable only); the log
+// under the state folder (on Windows %LOCALAPPDATA%\Varelo) when the executable's folder cannot
+// be written.
 #include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
 #include "shared/uFuncoesUteis.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 class TstCaminhosInstalacao : public QObject {
     Q_OBJECT
 
     QTemporaryDir raiz;
+#ifdef Q_OS_WIN
+    static constexpr const char* VariavelEstado = "LOCALAPPDATA";
+#else
+    static constexpr const char* VariavelEstado = "XDG_STATE_HOME";
+#endif
     QByteArray homeOriginal, configOriginal, estadoOriginal;
 
     // Folders of the case: the executable's, the home, XDG_CONFIG_HOME, the system's.
-    QString exe() const { return raiz.filePath(QStringLiteral("usr/bin")); }
-    QString home() const { return raiz.filePath(QStringLiteral("home")); }
-    QString config() const { return raiz.filePath(QStringLiteral("config")); }
-    QString sistema() const { return raiz.filePath(QStringLiteral("etc/varelo")); }
+    QString exe() const {
+        return raiz.filePath(QStringLiteral("usr/bin"));
+    }
+    QString home() const {
+        return raiz.filePath(QStringLiteral("home"));
+    }
+    QString config() const {
+        return raiz.filePath(QStringLiteral("config"));
+    }
+    QString sistema() const {
+        return raiz.filePath(QStringLiteral("etc/varelo"));
+    }
 
     static void escreveIni(const QString& pasta, const QString& host) {
         QVERIFY(QDir().mkpath(pasta));
@@ -49,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(raiz.isValid());
         homeOriginal = qgetenv("HOME");
         configOriginal = qgetenv("XDG_CONFIG_HOME");
-        estadoOriginal = qgetenv("XDG_STATE_HOME");
+        estadoOriginal = qgetenv(VariavelEstado);
     }
     void init() {
         QDir(raiz.path()).removeRecursively();
@@ -65,7 +82,7 @@ private Q_SLOTS:
         DefineCaminhoExecutavel(QString());
         restaura("HOME", homeOriginal);
         restaura("XDG_CONFIG_HOME", configOriginal);
-        restaura("XDG_STATE_HOME", estadoOriginal);
+        restaura(VariavelEstado, estadoOriginal);
     }
 
     // Each row puts arquivo.ini in some of the places; the host value names the place, so the
@@ -79,6 +96,12 @@ private Q_SLOTS:
         QTest::newRow("só junto ao executável") << QStringList{"exe"} << definida << "exe";
         QTest::newRow("junto ao executável vence os outros")
             << QStringList{"exe", "config", "sistema"} << definida << "exe";
+#ifdef Q_OS_WIN
+        QTest::newRow("as pastas do Linux não são lidas")
+            << QStringList{"config", "home", "sistema"} << definida << "nenhum";
+        QTest::newRow("em lugar nenhum") << QStringList{} << QString() << "nenhum";
+        return;
+#endif
         QTest::newRow("do usuário antes do sistema")
             << QStringList{"config", "sistema"} << definida << "config";
         QTest::newRow("só no sistema") << QStringList{"sistema"} << definida << "sistema";
@@ -119,7 +142,11 @@ private Q_SLOTS:
             QCOMPARE(TConfiguracaoIni::Le().Host, esperado);
         }
         QCOMPARE(CandidatosArquivoIni().first(), exe() + QStringLiteral("/arquivo.ini"));
+#ifdef Q_OS_WIN
+        QCOMPARE(CandidatosArquivoIni().size(), 1);
+#else
         QCOMPARE(CandidatosArquivoIni().last(), sistema() + QStringLiteral("/arquivo.ini"));
+#endif
     }
 
     void lugarDoLog_data() {
@@ -127,6 +154,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("xdgEstado"); // "estado" or null (unset)
         QTest::addColumn<QString>("esperado");  // folder of the log: "exe", "estado", "home"
 
+#ifdef Q_OS_WIN
+        // "estado" stands for %LOCALAPPDATA%, "home" for the user's local application data
+        // folder when the variable is unset.
+        QTest::newRow("pasta do executável gravável") << "gravavel"
+                                                      << "estado"
+                                                      << "exe";
+        QTest::newRow("pasta do executável inexistente") << "ausente"
+                                                         << "estado"
+                                                         << "estado";
+        QTest::newRow("LOCALAPPDATA ausente: a pasta local do usuário")
+            << "ausente" << QString() << "home";
+#else
         QTest::newRow("pasta do executável gravável") << "gravavel"
                                                       << "estado"
                                                       << "exe";
@@ -139,6 +178,7 @@ private Q_SLOTS:
                                                          << "estado"
                                                          << "estado";
         QTest::newRow("XDG_STATE_HOME ausente: ~/.local/state") << "ausente" << QString() << "home";
+#endif
     }
     void lugarDoLog() {
         QFETCH(QString, pastaExe);
@@ -146,16 +186,25 @@ private Q_SLOTS:
         QFETCH(QString, esperado);
 
         const QString estado = raiz.filePath(QStringLiteral("estado"));
-        defineVariavel("XDG_STATE_HOME", xdgEstado.isNull() ? QString() : estado);
+        defineVariavel(VariavelEstado, xdgEstado.isNull() ? QString() : estado);
         if (pastaExe == QStringLiteral("somenteLeitura"))
             QVERIFY(QFile::setPermissions(exe(), QFile::ReadOwner | QFile::ExeOwner));
         else if (pastaExe == QStringLiteral("ausente"))
             DefineCaminhoExecutavel(raiz.filePath(QStringLiteral("opt/nada/VareloImportadorAPI")));
 
+#ifdef Q_OS_WIN
+        const QString pasta =
+            esperado == QStringLiteral("exe") ? exe()
+            : esperado == QStringLiteral("estado")
+                ? estado + QStringLiteral("/Varelo")
+                : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                      QStringLiteral("/Varelo");
+#else
         const QString pasta = esperado == QStringLiteral("exe") ? exe()
                               : esperado == QStringLiteral("estado")
                                   ? estado + QStringLiteral("/varelo")
                                   : home() + QStringLiteral("/.local/state/varelo");
+#endif
         QCOMPARE(CaminhoArquivoLog(), pasta + QStringLiteral("/VareloImportadorAPI.log"));
 
         GravaLogErro(QStringLiteral("Modulo"), QString(), QStringLiteral("Teste"),

@@ -10,13 +10,18 @@
 #include "tests/common/BancoTeste.h"
 
 #include <libpq-fe.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+using socklen_t = int;
+#else
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#endif
 
 namespace {
 const QString Banco = QStringLiteral("tst_dataset");
@@ -331,10 +336,14 @@ void TstDataset::conexaoComKeepalives_data() {
     QTest::addColumn<int>("opcao");
     QTest::addColumn<int>("valor");
     QTest::newRow("SO_KEEPALIVE") << int(SOL_SOCKET) << int(SO_KEEPALIVE) << 1;
+    // On Windows libpq sets the times through WSAIoctl, which cannot be read back, and there
+    // is no limit on unacknowledged data.
+#ifndef Q_OS_WIN
     QTest::newRow("TCP_KEEPIDLE") << int(IPPROTO_TCP) << int(TCP_KEEPIDLE) << 20;
     QTest::newRow("TCP_KEEPINTVL") << int(IPPROTO_TCP) << int(TCP_KEEPINTVL) << 10;
     QTest::newRow("TCP_KEEPCNT") << int(IPPROTO_TCP) << int(TCP_KEEPCNT) << 4;
     QTest::newRow("TCP_USER_TIMEOUT") << int(IPPROTO_TCP) << int(TCP_USER_TIMEOUT) << 60000;
+#endif
 }
 
 void TstDataset::conexaoComKeepalives() {
@@ -348,7 +357,7 @@ void TstDataset::conexaoComKeepalives() {
     QVERIFY(socket >= 0);
     int lido = -1;
     socklen_t tamanho = sizeof(lido);
-    QCOMPARE(getsockopt(socket, nivel, opcao, &lido, &tamanho), 0);
+    QCOMPARE(getsockopt(socket, nivel, opcao, reinterpret_cast<char*>(&lido), &tamanho), 0);
     QCOMPARE(lido, valor);
 }
 
