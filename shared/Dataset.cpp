@@ -48,9 +48,22 @@ QString semCondicao(const QString& sql) {
 constexpr int OidTimestamp = 1114;
 constexpr int OidTimestampTz = 1184;
 
+// PostgreSQL text cannot hold NUL, and both libpq and the driver would end the value at the
+// first one: the character is dropped and the rest of the text kept.
+QString semNulos(QString texto) {
+    if (texto.contains(QChar()))
+        texto.remove(QChar());
+    return texto;
+}
+
 // A date-time goes to the server as its wall-clock text: the server takes it as it stands
-// (in the session's zone for a timestamptz), whatever the machine's zone.
+// (in the session's zone for a timestamptz), whatever the machine's zone. Text goes without
+// NUL characters.
 QVariant valorParaServidor(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::QString && !valor.isNull()) {
+        const QString texto = valor.toString();
+        return texto.contains(QChar()) ? QVariant(semNulos(texto)) : valor;
+    }
     if (valor.typeId() != QMetaType::QDateTime || valor.isNull())
         return valor;
     const QDateTime dh = valor.toDateTime();
@@ -407,7 +420,7 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
     if (v.isNull() || (textoVazio && tipo.id() != QMetaType::QString)) {
         v = QVariant(tipo);
     } else if (tipo.id() == QMetaType::QString) {
-        QString texto = v.toString();
+        QString texto = semNulos(v.toString());
         if (c.Tamanho > 0)
             texto = CortaEmCaracteres(texto, c.Tamanho);
         v = texto;

@@ -92,7 +92,8 @@ public:
     void Edit();
     // Writes a column of the row being edited (a browsed row is put into edit first). The
     // value takes the column's type: an empty text is null in a column that is not text,
-    // and text is cut to the column's width.
+    // and text loses its NUL characters (the database cannot hold them) and is cut to the
+    // column's width.
     void SetCampo(const QString& coluna, const QVariant& valor);
     void Post();
     void ApplyUpdates();
@@ -191,7 +192,8 @@ private:
     QHash<QString, QSqlQuery> FGravacoes;
 };
 
-// Runs one statement on the connection with bound values; throws EErro on failure.
+// Runs one statement on the connection with bound values (text without its NUL characters,
+// as everywhere values are bound here); throws EErro on failure.
 QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& parametros = {});
 
 // QSqlQuery::next() that raises EErro when the fetch failed instead of ending the rows: the

@@ -308,6 +308,14 @@ void TstDataset::textoCortadoEmCaracteres_data() {
         << QStringLiteral("12345678901234567") + nota;
     QTest::newRow("acentos") << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôàü!")
                              << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôà");
+    // Text in the database cannot hold NUL: the character goes, the rest stays (and counts).
+    const QString nul(1, QChar());
+    QTest::newRow("NUL") << nul + QStringLiteral("12") + nul + nul + QStringLiteral(" 34") + nul
+                         << QStringLiteral("12 34");
+    QTest::newRow("NUL não conta na largura")
+        << QStringLiteral("123456789") + nul + QStringLiteral("012345678") + nul +
+               QStringLiteral("9x")
+        << QStringLiteral("123456789012345678");
 }
 
 void TstDataset::textoCortadoEmCaracteres() {
@@ -325,6 +333,18 @@ void TstDataset::textoCortadoEmCaracteres() {
         consulta(*FConexao, QStringLiteral("select cnpjcpf from cliente where codcliente = :c"), p)
             .toString(),
         esperado);
+
+    // The same text bound to a statement sent with a remessa (the import pass's way), and to a
+    // statement of the driver's.
+    TRemessa remessa(*FConexao);
+    const int lido = remessa.Adiciona(QStringLiteral("select cast(:t as varchar)"),
+                                      {{QStringLiteral("t"), texto}});
+    QCOMPARE(remessa.Executa().value(lido),
+             (QList<QVariantList>{{QString(texto).remove(QChar())}}));
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select cast(:t as varchar)"),
+                      {{QStringLiteral("t"), texto}})
+                 .toString(),
+             QString(texto).remove(QChar()));
 }
 
 // A dead link must fail within about a minute: the socket the connection really uses carries
