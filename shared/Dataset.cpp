@@ -1019,7 +1019,12 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
         PGresult* r = PQgetResult(c);
         if (!r) {
             if (fimAnterior || PQstatus(c) != CONNECTION_OK) {
-                const QString erro = erroDoResultado(c, nullptr);
+                // The server's reason comes as the error of the statement in hand (an
+                // administrator ended the session, the server shuts down); libpq's own text
+                // only says the connection closed.
+                QString erro = erroDoResultado(c, nullptr);
+                if (!resultado.Erros[parte].isEmpty())
+                    erro = resultado.Erros[parte] + QLatin1Char('\n') + erro;
                 encerraPipeline(c);
                 throw EErro(erro);
             }
