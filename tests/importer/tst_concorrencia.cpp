@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -269,6 +270,67 @@ private Q_SLOTS:
         QCOMPARE(pedidosDe(idnuvem), 1);
         QVERIFY(filateste::NumerosNaNuvem(FServico).value(idnuvem) > 0);
         QCOMPARE(logteste::Descritas(), QStringList());
+    }
+
+    // The order-line key sequence is moved past a line inserted with a key of its own; another
+    // session draws keys from it meanwhile. No key it drew may be handed out again: the move
+    // is made forward only, by drawing keys, never by setting the sequence to a value read a
+    // moment before. To make the meeting certain, the other session holds the sequence (a
+    // change of it in an open transaction) until the pass waits on it, draws its keys past
+    // the line's, then lets the pass go on.
+    void sequenciaDasLinhasComOutraSessao() {
+        const QString sequencia = QStringLiteral("produtopedidovenda_codprodutopedidovenda_seq");
+        const qint64 ultima =
+            consulta(QStringLiteral("select case when is_called then last_value else last_value"
+                                    " - 1 end from %1")
+                         .arg(sequencia))
+                .toLongLong();
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("insert into produtopedidovenda"
+                                                       " (codprodutopedidovenda, codpedidovenda,"
+                                                       " codproduto) values (%1, 1, 1)")
+                                            .arg(ultima + 20)),
+                 QString());
+        const int idnuvem = enfileira(1).value(0);
+        QVERIFY(naSessao(QStringLiteral("begin")));
+        QVERIFY(naSessao(QStringLiteral("alter sequence %1 increment by 1").arg(sequencia)));
+        QProcess ajudante;
+        iniciaAjudante(ajudante, QStringLiteral("sequencia"), false);
+        esperaLinha(ajudante, "conectado");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            consulta(QStringLiteral("select count(*) from pg_locks where relation ="
+                                    " '%1'::regclass and not granted")
+                         .arg(sequencia))
+                .toInt(),
+            1, 60000);
+        QSqlQuery sacadas(QSqlDatabase::database(sessao));
+        QVERIFY(sacadas.exec(
+            QStringLiteral("select nextval('%1') from generate_series(1, 40)").arg(sequencia)));
+        QSet<qint64> daOutra;
+        while (sacadas.next())
+            daOutra.insert(sacadas.value(0).toLongLong());
+        QCOMPARE(daOutra.size(), 40);
+        QVERIFY(daOutra.contains(ultima + 21));
+        QVERIFY(naSessao(QStringLiteral("commit")));
+        QVERIFY(ajudante.waitForFinished(120000));
+        QCOMPARE(ajudante.exitCode(), 0);
+
+        QSqlQuery linhas = ExecutaSql(
+            importador::DM1()->ZConnection1,
+            QStringLiteral("select l.codprodutopedidovenda from produtopedidovenda l join"
+                           " pedidovenda p using (codpedidovenda) where p.idnuvem = :idnuvem"),
+            {{QStringLiteral("idnuvem"), idnuvem}});
+        int contadas = 0;
+        while (linhas.next()) {
+            ++contadas;
+            const qint64 chave = linhas.value(0).toLongLong();
+            QVERIFY2(!daOutra.contains(chave) && chave > ultima + 20,
+                     qPrintable(QString::number(chave)));
+        }
+        QCOMPARE(contadas, 1);
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("delete from produtopedidovenda where"
+                                                       " codprodutopedidovenda = %1")
+                                            .arg(ultima + 20)),
+                 QString());
     }
 
     // The server ends the pass's session while a group of orders is out in the pipeline: one
