@@ -88,7 +88,15 @@ PGconn* conexaoLibpqOuNula(TConexao& conexao) noexcept {
 // waits for its rollback).
 bool emTransacao(TConexao& conexao) {
     PGconn* c = conexaoLibpqOuNula(conexao);
-    return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+    if (!c)
+        return false;
+    // What a forward-only read left unread shows as a statement still at work and hides the
+    // state below it: it is dropped first, as the driver drops it before each statement.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult* resto = PQgetResult(c))
+            PQclear(resto);
+    const PGTransactionStatusType estado = PQtransactionStatus(c);
+    return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
 }
 
 void preparaEExecuta(QSqlQuery& query, const QString& sql, const QVariantMap& parametros) {
