@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -171,7 +172,8 @@ struct TQuadro {
 };
 
 // The parser's handler. Conversion errors are caught here (they must not cross the parser) and
-// act like the rules say: one inside a nested object costs that object only; any other one
+// act like the rules say: one inside a nested object costs that object only; read element by
+// element, one inside an element of the top-level list costs that element only; any other one
 // stops the reading, the fields read before it being kept.
 class TLeitor {
 public:
@@ -180,6 +182,14 @@ public:
           FObjetosRaiz(FD.Campos.size()) {
         FPilha.reserve(16);
     }
+
+    // Reading element by element: a failing element of "Items" is set aside (see Ilegiveis),
+    // named by its member `chave` when it has one.
+    void ItemAItem(QByteArray chave) {
+        FItemAItem = true;
+        FChaveId = std::move(chave);
+    }
+    std::vector<TItemIlegivel>& Ilegiveis() { return FIlegiveis; }
 
     bool Null() { return Escalar({TValor::Nulo}); }
     bool Bool(bool b) { return Escalar({TValor::Booleano, b}); }
@@ -196,6 +206,10 @@ public:
     bool Key(const char* s, SizeType n, bool) {
         if (FPular == 0)
             AchaCampo(FPilha.back(), s, static_cast<qsizetype>(n));
+        // The element's id is looked for also in the rest of an element set aside.
+        if (FItemAItem)
+            FEsperaId = NoElemento() && static_cast<qsizetype>(n) == FChaveId.size() &&
+                        std::memcmp(s, FChaveId.constData(), n) == 0;
         return true;
     }
     bool StartObject() { return Abre(false); }
@@ -215,6 +229,11 @@ public:
 
 private:
     bool Escalar(const TValor& v) {
+        if (FEsperaId) {
+            FEsperaId = false;
+            if (v.Tipo == TValor::Texto)
+                FIdElemento = v.T;
+        }
         if (FPular == 0) {
             try {
                 if (FPilha.empty())
@@ -234,6 +253,7 @@ private:
         // The parser descends only after this, so refusing here bounds its recursion.
         if (++FProfundidade > ProfundidadeMaximaJson)
             return false;
+        FEsperaId = false;
         if (FPular > 0) {
             ++FPular;
             return true;
@@ -250,11 +270,14 @@ private:
     bool Fecha() {
         --FProfundidade;
         if (FPular > 0) {
-            --FPular;
+            if (--FPular == 0 && FIlegivel)
+                ConcluiIlegivel();
             return true;
         }
         TQuadro q = std::move(FPilha.back());
         FPilha.pop_back();
+        if (FPilha.size() == FNivelItens)
+            FNivelItens = SemItens;
         if (q.Tipo == TQuadro::Lista) {
             // The list gets a vector of its exact size; the gathering one is kept for the next.
             q.C->LeLista(*q.O).Substitui(
@@ -285,12 +308,68 @@ private:
         if (n >= 2) {
             ficam = n - 1;
             FPilha[ficam - 1].Destino = TQuadro::Ignora;
+        } else if (FNivelItens != SemItens && FPilha.size() > FNivelItens) {
+            // The element in hand is set aside; its rest is only parsed, the list goes on.
+            ficam = FNivelItens + 1;
+            FIlegivel = TItemIlegivel{FPosicao, Caminho(), MensagemAtual(), QString()};
         } else {
             FErro = std::current_exception(); // stopped: the rest is only parsed
         }
         FPular = static_cast<int>(FPilha.size() - ficam) + (abrindo ? 1 : 0);
         FPilha.resize(ficam);
+        if (FIlegivel && FPular == 0)
+            ConcluiIlegivel();
     }
+
+    static QString MensagemAtual() {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            return MensagemDe(e);
+        } catch (...) {
+            return QStringLiteral("erro desconhecido");
+        }
+    }
+
+    // Where in the element in hand the reading is: member keys and list positions.
+    QString Caminho() const {
+        QString caminho;
+        for (std::size_t i = FNivelItens + 1; i < FPilha.size(); ++i) {
+            const TQuadro& q = FPilha[i];
+            if (q.Tipo == TQuadro::Lista) {
+                caminho += QStringLiteral("[%1]").arg(q.Itens.size());
+            } else if (q.C && q.Destino != TQuadro::Ignora) {
+                if (!caminho.isEmpty())
+                    caminho += QLatin1Char('.');
+                caminho +=
+                    QString::fromLatin1(q.C->Chave.isEmpty() ? q.C->ChaveEscrita : q.C->Chave);
+            }
+        }
+        return caminho;
+    }
+
+    // Directly among the members of the element in hand (read, or skipped after a failure).
+    bool NoElemento() const {
+        if (FNivelItens == SemItens)
+            return false;
+        if (FIlegivel)
+            return FPular == 1;
+        return FPular == 0 && FPilha.size() == FNivelItens + 2;
+    }
+
+    void NovoElemento() {
+        ++FPosicao;
+        FIdElemento = TTexto{nullptr, 0};
+    }
+
+    void ConcluiIlegivel() {
+        if (FIdElemento.p)
+            FIlegivel->Identificacao = ParaQString(FIdElemento);
+        FIlegiveis.push_back(std::move(*FIlegivel));
+        FIlegivel.reset();
+    }
+
+    bool EhItens(std::size_t nivel) const { return nivel == FNivelItens; }
 
     void AchaCampo(TQuadro& q, const char* chave, qsizetype n) {
         const TDescritor& d = *q.D;
@@ -353,6 +432,8 @@ private:
     }
 
     void ElementoEscalar(const TQuadro& lista, const TValor& v) {
+        if (EhItens(FPilha.size() - 1))
+            NovoElemento();
         if (v.Tipo != TValor::Nulo) // null elements are left out: lists never hold absent items
             ErroElemento(*lista.D, *lista.C);
     }
@@ -368,6 +449,8 @@ private:
         }
         TQuadro& topo = FPilha.back();
         if (topo.Tipo == TQuadro::Lista) {
+            if (EhItens(FPilha.size() - 1))
+                NovoElemento();
             NovoObjeto(topo.C->Filho().Cria());
             return true;
         }
@@ -408,8 +491,11 @@ private:
             return false;
         }
         TQuadro& topo = FPilha.back();
-        if (topo.Tipo == TQuadro::Lista)
+        if (topo.Tipo == TQuadro::Lista) {
+            if (EhItens(FPilha.size() - 1))
+                NovoElemento();
             ErroElemento(*topo.D, *topo.C);
+        }
         switch (topo.Destino) {
         case TQuadro::Ignora:
             return false;
@@ -431,6 +517,10 @@ private:
     }
 
     void NovaLista(TObjetoDTO* dono, const TDescritor& d, const TCampo& c) {
+        if (FItemAItem && dono == FRaiz.get() && c.Chave == "Items") {
+            FNivelItens = FPilha.size();
+            FPosicao = -1;
+        }
         TQuadro q;
         q.Tipo = TQuadro::Lista;
         q.O = dono;
@@ -590,17 +680,46 @@ private:
     int FProfundidade = 0;
     int FPular = 0; // open objects and arrays of the text whose content is not read
     std::exception_ptr FErro;
+
+    // Reading element by element.
+    static constexpr std::size_t SemItens = std::size_t(-1);
+    bool FItemAItem = false;
+    QByteArray FChaveId;
+    std::size_t FNivelItens = SemItens;     // where the list of elements is in FPilha, when open
+    int FPosicao = -1;                      // of the element in hand
+    TTexto FIdElemento{nullptr, 0};         // its id as written (the text stays in the buffer)
+    bool FEsperaId = false;                 // the next value is the element's id
+    std::optional<TItemIlegivel> FIlegivel; // the element in hand, set aside
+    std::vector<TItemIlegivel> FIlegiveis;
 };
 
 } // namespace
 
-void LeJsonDTO(TObjetoDTO& objeto, QByteArray utf8) {
-    TLeitor leitor(objeto);
+namespace {
+// Parses `utf8` in place into `leitor`; false when it is not JSON.
+bool Analisa(TLeitor& leitor, QByteArray& utf8) {
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> parser;
     // data() copies a text that is shared with anyone else, so only ours is overwritten.
     rapidjson::InsituStringStream fluxo(utf8.data());
     constexpr unsigned opcoes = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-    if (parser.Parse<opcoes>(fluxo, leitor).IsError())
+    return !parser.Parse<opcoes>(fluxo, leitor).IsError();
+}
+} // namespace
+
+void LeJsonDTO(TObjetoDTO& objeto, QByteArray utf8) {
+    TLeitor leitor(objeto);
+    if (!Analisa(leitor, utf8))
         return; // not JSON: nothing changes
     leitor.Conclui();
+}
+
+std::vector<TItemIlegivel> LeListaJsonDTO(TObjetoDTO& lista, QByteArray utf8,
+                                          const QByteArray& chaveIdentificacao) {
+    TLeitor leitor(lista);
+    leitor.ItemAItem(chaveIdentificacao);
+    // The identifications point into the text until the reading ends.
+    if (!Analisa(leitor, utf8))
+        return {};
+    leitor.Conclui();
+    return std::move(leitor.Ilegiveis());
 }

@@ -291,6 +291,26 @@ QByteArray EscreveJsonDTO(const TObjetoDTO& objeto);
 // copied first.
 void LeJsonDTO(TObjetoDTO& objeto, QByteArray utf8);
 
+// An element of a list that the reading element by element (LeListaJsonDTO) set aside.
+struct TItemIlegivel {
+    int Posicao = 0; // among the list's elements, from 0
+    // Where the reading failed inside the element: "datapedido", "parcelas[1].datavencimento";
+    // empty when the element itself could not be one (a number where an object belongs).
+    QString Campo;
+    QString Mensagem; // the reader's own
+    // The text of the element's member named when reading (its id), as written; empty when
+    // the element has none as a string or number, before or after the failure.
+    QString Identificacao;
+};
+
+// Fills a list wrapper (or any DTO with an "Items" list) as LeJsonDTO does, except that a
+// conversion error inside one element of "Items" (or of a top-level array) costs that element
+// only: it is left out of the list and described in the result, in the list's order, and the
+// elements after it are read. What lies outside the elements reads by the usual rules, its
+// errors raised. `chaveIdentificacao`: the member that names an element in its description.
+std::vector<TItemIlegivel> LeListaJsonDTO(TObjetoDTO& lista, QByteArray utf8,
+                                          const QByteArray& chaveIdentificacao = {});
+
 // Kept for the names the service's code base uses; it adds nothing.
 class TArrayMapper : public TObjetoDTO {};
 

@@ -1,6 +1,9 @@
 #include "importer/ApiImportador.h"
 
+#include "dto/Erro.h"
 #include "shared/ChamadaApi.h"
+
+#include <optional>
 
 namespace importador {
 
@@ -15,16 +18,30 @@ constexpr api::TPoliticaTentativas SemConexao{.SemConexaoEmErro = true};
 constexpr api::TPoliticaTentativas Confirmacao{.ErroNoServidor = &erroNoServidor};
 } // namespace
 
+const QString MensagemListaIlegivel = QStringLiteral("Lista de pedidos ilegível: ");
+
 void ApiGetPedidos(const TClienteHttp& http, const TAttRequest& requisicao,
                    std::unique_ptr<TRetorno>& retorno, std::unique_ptr<TListaPedido>& lista,
-                   int tentativa) {
+                   std::vector<TItemIlegivel>& ilegiveis, int tentativa) {
     lista.reset();
+    ilegiveis.clear();
+    // An answer that came and cannot be read is no failure of the connection: it is raised
+    // with the reader's message, past the policy that words every failure as one.
+    std::optional<QString> ilegivel;
     api::Chama(http, QStringLiteral("/getpedidos"), requisicao.CnpjcpfEmitente, requisicao.AsJson(),
-               tentativa, SemConexao, retorno, [&lista](const TRetorno& aceito) {
+               tentativa, SemConexao, retorno, [&](const TRetorno& aceito) {
                    auto pedidos = std::make_unique<TListaPedido>();
-                   pedidos->SetAsJson(aceito.Mensagem);
+                   try {
+                       ilegiveis = LeListaJsonDTO(*pedidos, aceito.Mensagem.toUtf8(),
+                                                  QByteArrayLiteral("idnuvem"));
+                   } catch (const EJsonDTO& e) {
+                       ilegivel = e.Mensagem();
+                       return;
+                   }
                    lista = std::move(pedidos);
                });
+    if (ilegivel)
+        throw EErro(MensagemListaIlegivel + *ilegivel);
 }
 
 void ApiAtualizaCodCliente(const TClienteHttp& http, const TAtualizaCliente& cliente,

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <QString>
+#include <vector>
 
 class TClienteHttp;
 
@@ -24,10 +25,14 @@ using api::MensagemSemConexao;
 // that arrived (or stays as it was when none did).
 
 // "/getpedidos". `lista` receives the orders when the status is 200 and is emptied otherwise.
-// Raises EErro(MensagemSemConexao) for any failure.
+// The list is read order by order: an order that cannot be read is left out of it and
+// described in `ilegiveis` (with its idnuvem as written, when it has one), so that it holds
+// no other back. Raises EErro(MensagemSemConexao) for any failure of the exchange, and
+// EErro(MensagemListaIlegivel + the reader's message) when the list itself cannot be read.
 void ApiGetPedidos(const TClienteHttp& http, const TAttRequest& requisicao,
                    std::unique_ptr<TRetorno>& retorno, std::unique_ptr<TListaPedido>& lista,
-                   int tentativa = 1);
+                   std::vector<TItemIlegivel>& ilegiveis, int tentativa = 1);
+extern const QString MensagemListaIlegivel;
 
 // "/atualizacodcliente". Raises EErro(MensagemSemConexao) for any failure.
 void ApiAtualizaCodCliente(const TClienteHttp& http, const TAtualizaCliente& cliente,

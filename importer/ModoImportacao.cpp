@@ -15,8 +15,13 @@ void AplicaModo(IVisaoImportador& visao, bool automatico) {
     visao.HabilitaBotao(!automatico);
 }
 
-QString StatusDoModo(bool automatico) {
-    return automatico ? QStringLiteral("Importação Automática") : QString();
+QString StatusDoModo(bool automatico, int comErro) {
+    const QString modo = automatico ? QStringLiteral("Importação Automática") : QString();
+    if (comErro <= 0)
+        return modo;
+    const QString pendentes = comErro == 1 ? QStringLiteral("1 pedido com erro")
+                                           : QStringLiteral("%1 pedidos com erro").arg(comErro);
+    return modo.isEmpty() ? pendentes : modo + QStringLiteral(" - ") + pendentes;
 }
 
 void IniciaModo(IVisaoImportador& visao) {

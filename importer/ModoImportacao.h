@@ -15,8 +15,9 @@ bool ImportacaoAutomatica(const TDM1& dm);
 // The window at rest in a mode: automatic, the timer on and the button off; manual, the timer
 // off and the button on.
 void AplicaModo(IVisaoImportador& visao, bool automatico);
-// The status line of a mode at rest: "Importação Automática", or nothing in manual mode.
-QString StatusDoModo(bool automatico);
+// The status line of a mode at rest: "Importação Automática", or nothing in manual mode;
+// followed by how many orders the last pass left waiting with an error, when it left any.
+QString StatusDoModo(bool automatico, int comErro = 0);
 
 // After the start-up connection: the window at rest in the mode the settings ask for.
 void IniciaModo(IVisaoImportador& visao);

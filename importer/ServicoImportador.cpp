@@ -5,12 +5,17 @@
 #include "importer/uFuncoesImportador.h"
 #include "shared/ArquivoIni.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace importador {
 
@@ -95,29 +100,56 @@ void TServicoImportador::DefineStatus(const QString& texto) {
 }
 
 namespace {
-TServicoImportador* servicoSinalizado = nullptr;
+std::atomic<TServicoImportador*> servicoSinalizado{nullptr};
+std::atomic<int> sinaisRecebidos{0};
 
-void aoSinalParada(int) {
-    if (servicoSinalizado)
-        servicoSinalizado->Para();
-}
-} // namespace
-
-void InstalaSinaisParada(TServicoImportador& servico) {
-    servicoSinalizado = &servico;
+void defineTratador(int sinal, void (*tratador)(int)) {
 #ifdef Q_OS_WIN
-    std::signal(SIGINT, aoSinalParada);
-    std::signal(SIGTERM, aoSinalParada);
+    std::signal(sinal, tratador);
 #else
     struct sigaction acao {};
-    acao.sa_handler = aoSinalParada;
+    acao.sa_handler = tratador;
     sigemptyset(&acao.sa_mask);
     // Calls in progress (a database query, an HTTP exchange) go on; the cycle looks at the
     // request between orders.
     acao.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGINT, &acao, nullptr);
+    sigaction(sinal, &acao, nullptr);
 #endif
+}
+
+// Only what is safe in a signal handler: atomics, sigaction, raise and write.
+void aoSinalParada(int sinal) {
+    TServicoImportador* servico = servicoSinalizado.load();
+    if (sinaisRecebidos.fetch_add(1) > 0 || !servico) {
+        // Asked again (or nothing left to ask): the signal's own action, now.
+        defineTratador(sinal, SIG_DFL);
+        std::raise(sinal);
+        return;
+    }
+    servico->Para();
+#ifndef Q_OS_WIN
+    static const char aviso[] = "sinal de parada recebido: o importador termina depois do pedido "
+                                "em andamento; outro sinal o encerra na hora\n";
+    [[maybe_unused]] const ssize_t escritos = write(STDERR_FILENO, aviso, sizeof aviso - 1);
+#endif
+}
+} // namespace
+
+TServicoImportador::~TServicoImportador() {
+    TServicoImportador* este = this;
+    if (servicoSinalizado.load() != this)
+        return;
+    // The handlers go first: a signal from now on must find no pointer to this object.
+    defineTratador(SIGTERM, SIG_DFL);
+    defineTratador(SIGINT, SIG_DFL);
+    servicoSinalizado.compare_exchange_strong(este, nullptr);
+}
+
+void InstalaSinaisParada(TServicoImportador& servico) {
+    sinaisRecebidos.store(0);
+    servicoSinalizado.store(&servico);
+    defineTratador(SIGINT, aoSinalParada);
+    defineTratador(SIGTERM, aoSinalParada);
 }
 
 } // namespace importador

@@ -26,6 +26,10 @@ int EsperaAposPasso(int falhasSeguidas, double sorteio);
 class TServicoImportador : public IVisaoImportador {
 public:
     TServicoImportador();
+    // Gives SIGTERM and SIGINT their default action back when they were sent here.
+    ~TServicoImportador() override;
+    TServicoImportador(const TServicoImportador&) = delete;
+    TServicoImportador& operator=(const TServicoImportador&) = delete;
 
     // What the cycle runs; tests may replace them.
     std::function<bool()> Conecta;                         // the start-up connection
@@ -65,7 +69,9 @@ public:
 // A line on the standard error stream with the date and time, for the service's journal.
 void EscreveDiario(const QString& texto);
 
-// Sends SIGTERM and SIGINT to `servico`'s Para (once per process).
+// Sends SIGTERM and SIGINT to `servico`'s Para while it lives, and says so on the standard
+// error stream. A second one ends the process at once with the signal's default action: a
+// call stuck for long (a server that does not answer) must not hold a stop asked for twice.
 void InstalaSinaisParada(TServicoImportador& servico);
 
 } // namespace importador

@@ -28,6 +28,9 @@ bool TravaPassagem(TConexao& conexao) {
 }
 
 void LiberaPassagem(TConexao& conexao) noexcept {
+    // A connection closed on the way (the server ended it) holds no lock any more.
+    if (!conexao.Connected())
+        return;
     try {
         ExecutaSql(conexao, QStringLiteral("select pg_advisory_unlock(:classe, 0)"),
                    {{QStringLiteral("classe"), ClasseTravaPassagem}});

@@ -41,16 +41,20 @@ TDM1::TDM1()
       QClientesExistentes(ZConnection1,
                           QStringLiteral("select codcliente from cliente where codcliente = "
                                          "any(cast(:codigos as integer[]))")),
-      // The sequence is set only when a key above the last one it handed out is in the table
-      // (is_called false: last_value itself was not handed out yet). Never lower: a key
-      // another session has drawn would be handed out again.
+      // The sequence moves only by drawing keys, as many as lie between the last one it
+      // handed out (is_called false: last_value itself was not handed out yet) and the highest
+      // in the table, none when the table holds no higher one. Each draw is atomic and only
+      // goes forward, and keys other sessions draw meanwhile push it further: no key is ever
+      // handed out twice. Setting it (setval) to the value read could move it back past keys
+      // drawn between the reading and the setting. A gap costs one draw per missing key, once.
+      // The last key drawn comes back; no row when nothing moved.
       QAtualizaSequencia(
           ZConnection1,
-          QStringLiteral("select setval('produtopedidovenda_codprodutopedidovenda_seq', t.maior) "
+          QStringLiteral("select max(nextval('produtopedidovenda_codprodutopedidovenda_seq')) "
                          "from (select max(codprodutopedidovenda) as maior from "
-                         "produtopedidovenda) t, produtopedidovenda_codprodutopedidovenda_seq s "
-                         "where t.maior > case when s.is_called then s.last_value else "
-                         "s.last_value - 1 end")) {
+                         "produtopedidovenda) t, produtopedidovenda_codprodutopedidovenda_seq s, "
+                         "generate_series(1, t.maior - case when s.is_called then s.last_value "
+                         "else s.last_value - 1 end) having count(*) > 0")) {
     for (TDataset* q : {&TabPedido, &TabProdutoPedido, &TabPgtoPedido, &TabParcelas, &TabCliente})
         q->CachedUpdates = true;
 }

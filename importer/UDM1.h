@@ -33,7 +33,8 @@ public:
     // literal like :idnuvens.
     TDataset QClientesExistentes;
     // Moves the order-line key sequence up to the highest key present, in case rows were
-    // inserted with keys of their own; never down. Run with ExecutaSQL.
+    // inserted with keys of their own, by drawing keys from it: never down, whatever other
+    // sessions draw meanwhile. Run with ExecutaSQL.
     TDataset QAtualizaSequencia;
 
     // Runs a query's statement as it stands, without reading a result.

@@ -47,14 +47,20 @@ int VerificaImportador(std::FILE* saida) {
     v.Passo(QStringLiteral("serviço de nuvem"), [&] {
         TAttRequest requisicao;
         requisicao.CnpjcpfEmitente = token;
-        return verificacao::Servico(TClienteHttp::DaConfiguracao(ini),
-                                    QStringLiteral("/getpedidos"), token, requisicao.AsJson(),
-                                    [](const QString& corpo) {
-                                        TListaPedido lista;
-                                        lista.SetAsJson(corpo);
-                                        return QStringLiteral("%1 pedido(s) aguardando importação")
-                                            .arg(lista.Items.Count());
-                                    });
+        return verificacao::Servico(
+            TClienteHttp::DaConfiguracao(ini), QStringLiteral("/getpedidos"), token,
+            requisicao.AsJson(), [](const QString& corpo) {
+                // Read as the pass reads it: an order it cannot read is
+                // counted, and holds no other back.
+                TListaPedido lista;
+                const std::vector<TItemIlegivel> ilegiveis =
+                    LeListaJsonDTO(lista, corpo.toUtf8(), QByteArrayLiteral("idnuvem"));
+                QString resumo =
+                    QStringLiteral("%1 pedido(s) aguardando importação").arg(lista.Items.Count());
+                if (!ilegiveis.empty())
+                    resumo += QStringLiteral(", %1 ilegível(is)").arg(ilegiveis.size());
+                return resumo;
+            });
     });
 
     if (DM1())

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -47,6 +48,25 @@ using TPedidosLocais = QHash<int, QList<TPedidoLocal>>;
 
 void registraErro(const QString& funcao, const QString& erro) {
     GravaLogErro(QString(), QString(), funcao, erro, true);
+}
+
+// The failures of orders logged and shown in this run of the program, by function and text.
+// An order that can never be stored is listed, and fails, on every pass: it is reported the
+// first time, not every 6 seconds, and a new error of it is reported again. The text's first
+// line decides: the lines after it hold the server's detail, which may name the row as this
+// pass made it (a key drawn anew on every pass).
+QMutex travaRegistradas;
+QSet<QString> falhasRegistradas;
+
+void registraFalhaDoPedido(const QString& funcao, const QString& erro) {
+    {
+        const QMutexLocker trava(&travaRegistradas);
+        const QString chave = funcao + QLatin1Char('\n') + erro.section(QLatin1Char('\n'), 0, 0);
+        if (falhasRegistradas.contains(chave))
+            return;
+        falhasRegistradas.insert(chave);
+    }
+    registraErro(funcao, erro);
 }
 
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
@@ -94,9 +114,9 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
         ApiAtualizaCodCliente(http, relato, retorno, 1);
         if (retorno->StatusCode == 200)
             return true;
-        registraErro(funcao, retorno->Mensagem);
+        registraFalhaDoPedido(funcao, retorno->Mensagem);
     } catch (const std::exception& e) {
-        registraErro(funcao, MensagemDe(e));
+        registraFalhaDoPedido(funcao, MensagemDe(e));
     }
     return false;
 }
@@ -177,6 +197,18 @@ QString rotulo(const TPedido& pedido) {
     return QStringLiteral("Pedido de %1 em %2")
         .arg(cliente, p.Data.isValid() ? p.Data.toString(QStringLiteral("dd/MM/yyyy"))
                                        : QStringLiteral("data desconhecida"));
+}
+
+// The log's text of an order the reader could not read: by its idnuvem as the list wrote it,
+// or by its place in the list; where the reading failed and the reader's own message.
+QString descreveIlegivel(const TItemIlegivel& item) {
+    const QString rotulo = item.Identificacao.isEmpty()
+                               ? QStringLiteral("%1º pedido da lista").arg(item.Posicao + 1)
+                               : QStringLiteral("Pedido Nº") + item.Identificacao;
+    return rotulo + QStringLiteral(" não importado: ") +
+           (item.Campo.isEmpty() ? QStringLiteral("ilegível: ")
+                                 : QStringLiteral("campo %1 ilegível: ").arg(item.Campo)) +
+           item.Mensagem;
 }
 
 // An array literal of integers ("{12,13}"), the form the module's list parameters take.
@@ -514,14 +546,22 @@ void preparaPedido(TDM1& dm, TPedidoDoGrupo& p, const TPedidosLocais& locais,
         p.Cliente = clienteDoPedido(dm, pedido, http, clientes);
 }
 
-// The window after a pass that ended normally.
+// What a pass that ended normally did: the orders stored or confirmed again, and those left
+// waiting with an error.
+struct TResumoPassagem {
+    int Importados = 0;
+    int ComErro = 0;
+};
+
+// The window after a pass that ended normally. The notice tells of orders that came in: an
+// order that only failed again is no news.
 void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& config,
-                     bool houvePedidos) {
+                     const TResumoPassagem& resumo) {
     AplicaModo(visao, config.Automatico);
-    visao.DefineStatus(StatusDoModo(config.Automatico));
-    if (houvePedidos)
+    visao.DefineStatus(StatusDoModo(config.Automatico, resumo.ComErro));
+    if (resumo.Importados > 0)
         visao.MostraAviso();
-    else if (!config.Automatico)
+    else if (!config.Automatico && resumo.ComErro == 0)
         visao.DefineStatus(QStringLiteral("Nenhum Novo Pedido"));
 }
 
@@ -570,7 +610,7 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
                 tab.ApplyUpdates();
         } catch (const EErro& e) {
             tab.Close();
-            registraErro(funcao, e.Mensagem());
+            registraFalhaDoPedido(funcao, e.Mensagem());
             throw;
         }
         if (!recebido) {
@@ -618,8 +658,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
     std::unique_ptr<TRetorno> ultima;
     TConfirmacoes confirmacoes(http, ultima);
     TConfiguracaoPassagem config;
-    bool houvePedidos = false;
-    QStringList falhas;
+    TResumoPassagem resumo;
     try {
         TDM1& dm = moduloConectado();
         const QString emitente = cnpjEmitente(dm);
@@ -628,15 +667,19 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         TAttRequest requisicao;
         requisicao.CnpjcpfEmitente = emitente;
         std::unique_ptr<TListaPedido> lista;
-        ApiGetPedidos(http, requisicao, ultima, lista, 1);
+        std::vector<TItemIlegivel> ilegiveis;
+        ApiGetPedidos(http, requisicao, ultima, lista, ilegiveis, 1);
         if (ultima->StatusCode != 200) {
             registraErro(QStringLiteral("ImportaPedidos"), ultima->Mensagem);
             throw EErro(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
         }
+        // An order that cannot be read waits at the service, unconfirmed, as a refused one does.
+        for (const TItemIlegivel& item : ilegiveis)
+            registraFalhaDoPedido(QStringLiteral("ImportaPedidos"), descreveIlegivel(item));
+        resumo.ComErro = int(ilegiveis.size());
 
-        houvePedidos = !lista->Items.isEmpty();
         std::optional<TLotesDaPassagem> lotes;
-        if (houvePedidos)
+        if (!lista->Items.isEmpty())
             lotes.emplace(dm);
 
         QList<int> ids;
@@ -662,12 +705,13 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             QList<TConfirmacoes::TConfirmacao> confirmar;
             for (const TPedidoDoGrupo& p : std::as_const(escritos)) {
                 if (!p.Erro.isEmpty()) {
-                    const QString texto =
-                        rotulo(*p.Pedido) + QStringLiteral(" não importado: ") + p.Erro;
-                    registraErro(QStringLiteral("ImportaPedidos"), texto);
-                    falhas << texto;
+                    registraFalhaDoPedido(QStringLiteral("ImportaPedidos"),
+                                          rotulo(*p.Pedido) + QStringLiteral(" não importado: ") +
+                                              p.Erro);
+                    ++resumo.ComErro;
                     continue;
                 }
+                ++resumo.Importados;
                 // The same order listed again later is stored once.
                 if (p.Escrito)
                     locais[p.Pedido->IdNuvem].append(comoGravado(*p.Pedido, p.Numero));
@@ -714,11 +758,12 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }
-    // Each failed order was logged and shown as it failed; the pass still ends as a failed
-    // pass, so that someone looks.
-    if (!falhas.isEmpty())
-        throw EErro(falhas.join(QLatin1Char('\n')));
-    encerraPassagem(visao, config, houvePedidos);
+    encerraPassagem(visao, config, resumo);
+}
+
+void EsqueceFalhasRegistradas() {
+    const QMutexLocker trava(&travaRegistradas);
+    falhasRegistradas.clear();
 }
 
 } // namespace importador

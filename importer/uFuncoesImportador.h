@@ -17,7 +17,8 @@ class IVisaoImportador;
 // before its row is committed, and when the service does not take the code no row is made and
 // EErro is raised (the order waits for the next pass). A lookup error, or a new client the
 // database refuses (logged and shown first), raises EErro: the order cannot be stored without
-// a client row.
+// a client row. Its log entries, like those of a failed order, come once per run of the
+// program for one text: the same order fails the same way on every pass.
 int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and
@@ -25,11 +26,13 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 // the service and updates the window. Only one pass runs per database at a time: a pass that
 // finds another at work (any computer) does nothing but say so on the status line. An order
 // already stored under its idnuvem with the same order date and time is not stored again,
-// only confirmed again. An order that cannot be stored (no usable idnuvem, an idnuvem a
-// different local order has, a database refusal) is logged and shown and stays unconfirmed
-// while the others go in; then the pass raises EErro naming every such order. When the pass
-// ends early (no list, the connection lost) the error is logged and shown, and an EErro
-// carrying the last service answer's text reaches the caller.
+// only confirmed again. An order that cannot be stored (unreadable, no usable idnuvem, an
+// idnuvem a different local order has, a database refusal) stays unconfirmed, to be tried
+// again by the next pass, while the others go in; it is logged and shown the first time it
+// fails with that error in this run of the program, and the status line counts the orders left
+// waiting with an error. That is no failure of the pass: the cycle goes on. When the pass
+// itself ends early (no list, a list that cannot be read, the connection lost) the error is
+// logged and shown, and an EErro carrying the last service answer's text reaches the caller.
 void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http);
 // The pass proper, without the lock that keeps a second pass off the same database (each order
 // is still stored once: it is looked up again under a lock of its own before it is stored).
@@ -38,5 +41,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http);
 extern const QString MensagemOutraImportacao;
 // The same with the service named by arquivo.ini.
 void ImportaPedidos(IVisaoImportador& visao);
+// Forgets which failed orders were logged and shown, as a new run of the program starts.
+void EsqueceFalhasRegistradas();
 
 } // namespace importador

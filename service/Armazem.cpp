@@ -2,10 +2,12 @@
 
 #include "dto/Erro.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <QtEndian>
+#include <set>
 #include <string>
 
 namespace {
@@ -165,6 +167,15 @@ private:
 };
 
 namespace {
+// Inside a transaction: waits for the other wipes and queues of these tenants to end, and holds
+// them off until it ends. Always in the same order, so that two never wait for each other.
+void travaEmitentes(TEmprestimo& c, std::vector<QByteArray> emitentes) {
+    std::sort(emitentes.begin(), emitentes.end());
+    emitentes.erase(std::unique(emitentes.begin(), emitentes.end()), emitentes.end());
+    for (const QByteArray& e : emitentes)
+        c->Executa("SELECT pg_advisory_xact_lock(hashtext($1))", {e});
+}
+
 // Runs `trabalho` inside a transaction: a failure rolls back and is raised again.
 template <typename F> void emTransacao(TEmprestimo& c, F trabalho) {
     c->Executa("BEGIN");
@@ -400,6 +411,7 @@ void TArmazem::ApagaEmitente(const QString& emitente) {
     const TFaixa f = faixaDoEmitente(emitente);
     TEmprestimo c(*this);
     emTransacao(c, [&] {
+        travaEmitentes(c, {e});
         c->Executa("DELETE FROM registro WHERE k >= $1 AND k < $2", {f.Inicio, f.Fim});
         c->Executa("DELETE FROM versao WHERE emitente = $1", {e});
         c->Executa("DELETE FROM pedido WHERE emitente = $1", {e});
@@ -409,15 +421,19 @@ void TArmazem::ApagaEmitente(const QString& emitente) {
 
 void TArmazem::ApagaCadastros(const QString& emitente) {
     // One statement: every part sees the orders as they were, so a client stays exactly when
-    // an order not confirmed yet still needs it.
+    // an order not confirmed yet still needs it. It starts once no queue of the tenant is at
+    // work, so it sees every order queued before it (see GravaFila).
     const TFaixa f = faixaDoEmitente(emitente);
     TEmprestimo c(*this);
-    c->Executa("WITH r AS (DELETE FROM registro WHERE k >= $2 AND k < $3),"
-               " v AS (DELETE FROM versao WHERE emitente = $1),"
-               " p AS (DELETE FROM pedido WHERE emitente = $1 AND codpedido IS NOT NULL)"
-               " DELETE FROM cliente c WHERE c.emitente = $1 AND NOT EXISTS (SELECT 1 FROM pedido"
-               " p WHERE p.idcliente = c.id AND p.codpedido IS NULL)",
-               {emitente.toUtf8(), f.Inicio, f.Fim});
+    emTransacao(c, [&] {
+        travaEmitentes(c, {emitente.toUtf8()});
+        c->Executa("WITH r AS (DELETE FROM registro WHERE k >= $2 AND k < $3),"
+                   " v AS (DELETE FROM versao WHERE emitente = $1),"
+                   " p AS (DELETE FROM pedido WHERE emitente = $1 AND codpedido IS NOT NULL)"
+                   " DELETE FROM cliente c WHERE c.emitente = $1 AND NOT EXISTS (SELECT 1 FROM"
+                   " pedido p WHERE p.idcliente = c.id AND p.codpedido IS NULL)",
+                   {emitente.toUtf8(), f.Inicio, f.Fim});
+    });
 }
 
 void TArmazem::ApagaTudo() {
@@ -462,7 +478,10 @@ std::vector<int> TArmazem::NovosIdsPedido(int quantos) {
 void TArmazem::GravaFila(const std::vector<TClienteNovo>& clientes,
                          const std::vector<TPedidoNovo>& pedidos) {
     std::vector<QByteArray> ce, ci, cj, pe, pi, pc, pj;
+    std::set<int> ids;
     for (const TClienteNovo& n : clientes) {
+        if (!ids.insert(n.Id).second)
+            continue;
         ce.push_back(n.Emitente.toUtf8());
         ci.push_back(QByteArray::number(n.Id));
         cj.push_back(n.Json);
@@ -475,9 +494,15 @@ void TArmazem::GravaFila(const std::vector<TClienteNovo>& clientes,
     }
     TEmprestimo c(*this);
     emTransacao(c, [&] {
-        if (!clientes.empty())
+        std::vector<QByteArray> emitentes = ce;
+        emitentes.insert(emitentes.end(), pe.begin(), pe.end());
+        travaEmitentes(c, std::move(emitentes));
+        // Checked here, under the lock: the look-up that found a client held already was made
+        // before, and a wipe may have removed it since.
+        if (!ce.empty())
             c->Executa("INSERT INTO cliente (emitente, id, json)"
-                       " SELECT * FROM unnest($1::text[], $2::text[]::int[], $3::text[])",
+                       " SELECT * FROM unnest($1::text[], $2::text[]::int[], $3::text[])"
+                       " ON CONFLICT (id) DO NOTHING",
                        {arrayTexto(ce), arrayTexto(ci), arrayTexto(cj)});
         if (!pedidos.empty())
             c->Executa("INSERT INTO pedido (emitente, idnuvem, idcliente, json)"

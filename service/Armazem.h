@@ -89,7 +89,7 @@ public:
     // Removes everything held for the tenant: records, versions, clients and orders.
     void ApagaEmitente(const QString& emitente);
     // Removes the tenant's master data (records, versions) and its confirmed orders; the
-    // orders not confirmed yet stay, with their clients.
+    // orders not confirmed yet stay, with their clients. Takes turns with GravaFila.
     void ApagaCadastros(const QString& emitente);
     void ApagaTudo();
     std::vector<QString> Emitentes();
@@ -100,7 +100,10 @@ public:
     std::vector<TClienteGuardado> Clientes(const QString& emitente);
 
     std::vector<int> NovosIdsPedido(int quantos);
-    // Stores new clients and queued orders together, all or nothing.
+    // Stores queued orders and the clients they name together, all or nothing. A client the
+    // service held already (looked up before) is stored again only when it is gone: a wipe of
+    // the tenant may have removed it since. Wipes and queues of a tenant take turns, so a wipe
+    // either ran before (the client is stored again here) or sees the orders it must keep.
     void GravaFila(const std::vector<TClienteNovo>& clientes,
                    const std::vector<TPedidoNovo>& pedidos);
     // The orders that wait for their confirmation, oldest first.

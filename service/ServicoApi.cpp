@@ -367,10 +367,10 @@ TResposta TServicoApi::EnfileiraPedidos(const QString& emitenteParametro, const 
         const QString emitente =
             emitenteParametro.isEmpty() ? p->CnpjcpfEmitente : emitenteParametro;
         TCliente* cliente = p->Cliente();
-        if (cliente->ID <= 0) {
+        if (cliente->ID <= 0)
             cliente->ID = idsCliente.at(proximoCliente++);
-            clientes.push_back({emitente, cliente->ID, EscreveJsonDTO(*cliente)});
-        }
+        // A client held already goes too: stored again if a wipe removed it meanwhile.
+        clientes.push_back({emitente, cliente->ID, EscreveJsonDTO(*cliente)});
         p->Idcliente = cliente->ID;
         p->IdNuvem = idsPedido.at(proximoPedido++);
         fila.push_back({emitente, p->IdNuvem, p->Idcliente, p->AsJsonUtf8()});

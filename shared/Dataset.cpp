@@ -48,9 +48,22 @@ QString semCondicao(const QString& sql) {
 constexpr int OidTimestamp = 1114;
 constexpr int OidTimestampTz = 1184;
 
+// PostgreSQL text cannot hold NUL, and both libpq and the driver would end the value at the
+// first one: the character is dropped and the rest of the text kept.
+QString semNulos(QString texto) {
+    if (texto.contains(QChar()))
+        texto.remove(QChar());
+    return texto;
+}
+
 // A date-time goes to the server as its wall-clock text: the server takes it as it stands
-// (in the session's zone for a timestamptz), whatever the machine's zone.
+// (in the session's zone for a timestamptz), whatever the machine's zone. Text goes without
+// NUL characters.
 QVariant valorParaServidor(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::QString && !valor.isNull()) {
+        const QString texto = valor.toString();
+        return texto.contains(QChar()) ? QVariant(semNulos(texto)) : valor;
+    }
     if (valor.typeId() != QMetaType::QDateTime || valor.isNull())
         return valor;
     const QDateTime dh = valor.toDateTime();
@@ -58,6 +71,32 @@ QVariant valorParaServidor(const QVariant& valor) {
         return valor;
     return dh.date().toString(Qt::ISODate) + QLatin1Char(' ') +
            dh.time().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+// The libpq connection under the driver's; null when there is none.
+PGconn* conexaoLibpqOuNula(TConexao& conexao) noexcept {
+    const QSqlDatabase banco = conexao.Banco();
+    const QVariant h = banco.driver() ? banco.driver()->handle() : QVariant();
+    // The driver's handle carries the connection under libpq's struct name.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Whether a transaction is open on the connection (an explicit one, or one that failed and
+// waits for its rollback).
+bool emTransacao(TConexao& conexao) {
+    PGconn* c = conexaoLibpqOuNula(conexao);
+    if (!c)
+        return false;
+    // What a forward-only read left unread shows as a statement still at work and hides the
+    // state below it: it is dropped first, as the driver drops it before each statement.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult* resto = PQgetResult(c))
+            PQclear(resto);
+    const PGTransactionStatusType estado = PQtransactionStatus(c);
+    return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
 }
 
 void preparaEExecuta(QSqlQuery& query, const QString& sql, const QVariantMap& parametros) {
@@ -389,7 +428,7 @@ void TDataset::SetCampo(const QString& coluna, const QVariant& valor) {
     if (v.isNull() || (textoVazio && tipo.id() != QMetaType::QString)) {
         v = QVariant(tipo);
     } else if (tipo.id() == QMetaType::QString) {
-        QString texto = v.toString();
+        QString texto = semNulos(v.toString());
         if (c.Tamanho > 0)
             texto = CortaEmCaracteres(texto, c.Tamanho);
         v = texto;
@@ -595,7 +634,8 @@ void TDataset::grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& origi
     executaERecebe(q, FTabela, false, novo);
 }
 
-std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, bool posicional) {
+std::vector<std::pair<QString, QVariantList>> TDataset::textosLote(const QString& retorno,
+                                                                   bool posicional) {
     exigeTabela();
     // The columns some row set; a row that did not set one takes its default there.
     QList<int> usadas;
@@ -620,9 +660,23 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, boo
     QStringList nomes;
     for (int i : usadas)
         nomes.append(nomeSql(FRegistro.fieldName(i)));
+    const QString inicio = QStringLiteral("insert into %1 (%2) values ")
+                               .arg(FTabela, nomes.join(QStringLiteral(", ")));
+    const QString fim = retorno.isEmpty() ? QString() : QStringLiteral(" returning ") + retorno;
+    std::vector<std::pair<QString, QVariantList>> comandos;
     QStringList linhas;
     QVariantList valores;
     for (const TLinhaLote& linha : FLote) {
+        qsizetype daLinha = 0;
+        if (!soPadroes)
+            for (int i : usadas)
+                daLinha += linha.Definidas.value(i) ? 1 : 0;
+        // A statement over the limit is refused whole by libpq: the rows after go in the next.
+        if (!linhas.isEmpty() && valores.size() + daLinha > MaximoValoresPorComando) {
+            comandos.emplace_back(inicio + linhas.join(QStringLiteral(", ")) + fim,
+                                  std::exchange(valores, {}));
+            linhas.clear();
+        }
         QStringList celulas;
         for (int i : usadas) {
             if (soPadroes || !linha.Definidas.value(i)) {
@@ -635,20 +689,34 @@ std::pair<QString, QVariantList> TDataset::textoLote(const QString& retorno, boo
         }
         linhas.append(QLatin1Char('(') + celulas.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
-    return {QStringLiteral("insert into %1 (%2) values %3%4")
-                .arg(FTabela, nomes.join(QStringLiteral(", ")), linhas.join(QStringLiteral(", ")),
-                     retorno.isEmpty() ? QString() : QStringLiteral(" returning ") + retorno),
-            valores};
+    comandos.emplace_back(inicio + linhas.join(QStringLiteral(", ")) + fim, std::move(valores));
+    return comandos;
 }
 
 void TDataset::gravaLote() {
-    const auto [sql, valores] = textoLote(QStringLiteral("*"), false);
-    QSqlQuery& q = preparada(sql);
-    for (int k = 0; k < valores.size(); ++k)
-        q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
+    const auto comandos = textosLote(QStringLiteral("*"), false);
+    // Rows split into several statements are still written all or nothing, as one statement
+    // would be: in the transaction in progress, or in one of their own.
+    const bool transacaoPropria = comandos.size() > 1 && !emTransacao(FConexao);
+    QSqlDatabase banco = FConexao.Banco();
+    if (transacaoPropria && !banco.transaction())
+        throw EErro(textoErro(banco.lastError()));
     // The rows come back in the order they were given: the last one is the current row.
     QSqlRecord novo = FLote.back().Valores;
-    executaERecebe(q, FTabela, true, novo);
+    try {
+        for (const auto& [sql, valores] : comandos) {
+            QSqlQuery& q = preparada(sql);
+            for (int k = 0; k < valores.size(); ++k)
+                q.bindValue(QStringLiteral(":p%1").arg(k), valorParaServidor(valores[k]));
+            executaERecebe(q, FTabela, true, novo);
+        }
+        if (transacaoPropria && !banco.commit())
+            throw EErro(textoErro(banco.lastError()));
+    } catch (...) {
+        if (transacaoPropria)
+            banco.rollback();
+        throw;
+    }
     FLote.clear();
     FRegistro = novo;
     FTemLinha = true;
@@ -659,8 +727,8 @@ void TDataset::AdicionaLote(TRemessa& remessa) {
         Post();
     if (FLote.empty())
         return;
-    const auto [sql, valores] = textoLote(QString(), true);
-    remessa.AdicionaPosicional(sql, valores);
+    for (const auto& [sql, valores] : textosLote(QString(), true))
+        remessa.AdicionaPosicional(sql, valores);
     FLote.clear();
 }
 
@@ -742,17 +810,12 @@ std::optional<QByteArray> textoParaServidor(const QVariant& valor) {
     }
 }
 
-PGconn* conexaoLibpq(TConexao& conexao) {
-    const QVariant h = conexao.Banco().driver() ? conexao.Banco().driver()->handle() : QVariant();
-    // The driver's handle carries the connection under libpq's struct name.
-    if (!h.isValid() ||
-        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-        throw EErro(QStringLiteral("Conexão com o banco fechada"));
-    PGconn* c = *static_cast<PGconn* const*>(h.constData());
-    if (!c || PQstatus(c) != CONNECTION_OK)
-        throw EErro(QStringLiteral("Conexão com o banco fechada"));
-    return c;
-}
+const QString ConexaoFechada = QStringLiteral("Conexão com o banco fechada");
+
+// Sent in the place of a statement libpq would not send: its failure makes the server roll
+// back what of the part went before it, which the part's Sync would otherwise commit.
+constexpr const char* ComandoQueDescarta =
+    "select cast('parte descartada: um comando não pôde ser enviado' as integer)";
 
 // The server's text of a failed statement, as the driver words it: message and SQLSTATE.
 QString erroDoResultado(PGconn* c, const PGresult* r) {
@@ -822,38 +885,65 @@ TRemessa::~TRemessa() {
     if (!FEmPipeline)
         return;
     // Parts went out and nobody read their answers (an error on the way): they are read and
-    // dropped, so that the connection is free again.
-    PGconn* c = conexaoLibpq(FConexao);
-    int sincronizadas = 0;
-    bool fimAnterior = false;
-    while (sincronizadas < FPartesEnviadas) {
-        PGresult* r = PQgetResult(c);
-        if (!r) {
-            if (fimAnterior || PQstatus(c) != CONNECTION_OK)
-                break;
-            fimAnterior = true;
-            continue;
+    // dropped, so that the connection is free again. Only the parts whose Sync went out are
+    // waited for: the server answers nothing else.
+    PGconn* c = conexaoLibpqOuNula(FConexao);
+    if (c && !FPerdida) {
+        int sincronizadas = 0;
+        bool fimAnterior = false;
+        while (sincronizadas < FPartesEnviadas) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {
+                if (fimAnterior || PQstatus(c) != CONNECTION_OK)
+                    break;
+                fimAnterior = true;
+                continue;
+            }
+            fimAnterior = false;
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+                ++sincronizadas;
+            PQclear(r);
         }
-        fimAnterior = false;
-        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC)
-            ++sincronizadas;
-        PQclear(r);
     }
-    PQexitPipelineMode(c);
+    encerraPipeline(c);
+}
+
+void TRemessa::perdeConexao(const QString& erro) {
+    FPerdida = erro;
+    FEnviados = FComandos.size();
+}
+
+void TRemessa::encerraPipeline(PGconn* c) noexcept {
+    if (c && PQstatus(c) == CONNECTION_OK && PQexitPipelineMode(c) == 1)
+        return;
+    // Answers that will never be read, or a server that is gone: the connection is closed, so
+    // that the next statement fails at once instead of waiting, and it is made again.
+    try {
+        FConexao.Disconnect();
+    } catch (...) {
+    }
 }
 
 void TRemessa::FechaParte() {
-    if (FComandos.size() <= (FPartes.isEmpty() ? 0 : FPartes.last()))
+    const int inicio = FPartes.isEmpty() ? 0 : FPartes.last();
+    if (FComandos.size() <= inicio)
         return;
+    const int parte = int(FPartes.size());
     FPartes.append(int(FComandos.size()));
-    PGconn* c = conexaoLibpq(FConexao);
+    if (FPerdida) {
+        FEnviados = FComandos.size();
+        return;
+    }
+    PGconn* c = conexaoLibpqOuNula(FConexao);
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return perdeConexao(ConexaoFechada);
     if (!FEmPipeline) {
         // What a forward-only read left unread (a dataset kept open on its first row) is
         // dropped, as the driver drops it before each statement of its own.
         while (PGresult* resto = PQgetResult(c))
             PQclear(resto);
         if (PQenterPipelineMode(c) != 1)
-            throw EErro(erroDoResultado(c, nullptr));
+            return perdeConexao(erroDoResultado(c, nullptr));
         FEmPipeline = true;
     }
     // The part goes out now, so the server runs it while the next one is put together. The
@@ -866,11 +956,21 @@ void TRemessa::FechaParte() {
         for (int v = 0; v < comando.Valores.size(); ++v)
             valores.push_back(comando.Nulos[v] ? nullptr : comando.Valores[v].constData());
         if (PQsendQueryParams(c, sql.constData(), int(valores.size()), nullptr, valores.data(),
-                              nullptr, nullptr, 0) != 1)
-            throw EErro(erroDoResultado(c, nullptr));
+                              nullptr, nullptr, 0) == 1)
+            continue;
+        const QString erro = erroDoResultado(c, nullptr);
+        if (PQstatus(c) != CONNECTION_OK)
+            return perdeConexao(erro);
+        // libpq refused the statement before writing any of it (too many values): the part
+        // fails here, and nothing of it may be committed by the Sync below.
+        FRecusas.insert(parte, TRecusa{int(FEnviados), erro});
+        FEnviados = FComandos.size();
+        if (PQsendQueryParams(c, ComandoQueDescarta, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            return perdeConexao(erroDoResultado(c, nullptr));
+        break;
     }
     if (PQpipelineSync(c) != 1)
-        throw EErro(erroDoResultado(c, nullptr));
+        return perdeConexao(erroDoResultado(c, nullptr));
     ++FPartesEnviadas;
 }
 
@@ -890,29 +990,50 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
     FechaParte();
     const QList<TComando> comandos = std::exchange(FComandos, {});
     const QList<int> partes = std::exchange(FPartes, {});
+    const QHash<int, TRecusa> recusas = std::exchange(FRecusas, {});
+    const std::optional<QString> perdida = std::exchange(FPerdida, std::nullopt);
+    const int enviadas = std::exchange(FPartesEnviadas, 0);
     FEnviados = 0;
-    FPartesEnviadas = 0;
     TResultado resultado;
-    if (!std::exchange(FEmPipeline, false))
+    resultado.Falhas.fill(-1, partes.size());
+    resultado.Erros.fill(QString(), partes.size());
+    const bool emPipeline = std::exchange(FEmPipeline, false);
+    PGconn* c = conexaoLibpqOuNula(FConexao);
+    if (perdida) {
+        // The answers of the parts that did go out say nothing the caller can use: the
+        // connection is gone, and with it whatever was not committed.
+        if (emPipeline)
+            encerraPipeline(c);
+        throw EErro(*perdida);
+    }
+    if (!emPipeline)
         return resultado;
-    PGconn* c = conexaoLibpq(FConexao);
 
+    auto inicioDa = [&partes](int parte) { return parte == 0 ? 0 : partes[parte - 1]; };
+    // The statements of a part the server received (up to the one libpq refused).
+    auto recebidos = [&](int parte) {
+        const auto recusa = recusas.constFind(parte);
+        return (recusa == recusas.cend() ? partes[parte] : recusa->Comando) - inicioDa(parte);
+    };
     // Each part's answers end with its sync; a null result ends each statement's answers,
     // two in a row mean nothing more is coming (the connection failed).
     int parte = 0;
-    int comando = 0;
+    int lidos = 0; // statements of the part answered
     bool fimAnterior = false;
     // Rows may come one result at a time: libpq keeps the single-row mode of the driver's last
     // read for the first statement that follows.
     QList<QVariantList> linhas;
-    resultado.Falhas.fill(-1, partes.size());
-    resultado.Erros.fill(QString(), partes.size());
-    while (parte < partes.size()) {
+    while (parte < enviadas) {
         PGresult* r = PQgetResult(c);
         if (!r) {
             if (fimAnterior || PQstatus(c) != CONNECTION_OK) {
-                const QString erro = erroDoResultado(c, nullptr);
-                PQexitPipelineMode(c);
+                // The server's reason comes as the error of the statement in hand (an
+                // administrator ended the session, the server shuts down); libpq's own text
+                // only says the connection closed.
+                QString erro = erroDoResultado(c, nullptr);
+                if (!resultado.Erros[parte].isEmpty())
+                    erro = resultado.Erros[parte] + QLatin1Char('\n') + erro;
+                encerraPipeline(c);
                 throw EErro(erro);
             }
             fimAnterior = true;
@@ -922,11 +1043,17 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
         const ExecStatusType estado = PQresultStatus(r);
         if (estado == PGRES_PIPELINE_SYNC) {
             // The statements of the part that never answered (after a failure) ran not.
-            while (comando < partes[parte]) {
+            while (resultado.Respostas.size() < partes[parte])
                 resultado.Respostas.append(QList<QVariantList>());
-                ++comando;
+            const auto recusa = recusas.constFind(parte);
+            if (recusa != recusas.cend() && resultado.Falhas[parte] < 0) {
+                resultado.Falhas[parte] = recusa->Comando;
+                resultado.Erros[parte] = recusa->Erro;
             }
             ++parte;
+            lidos = 0;
+        } else if (lidos >= recebidos(parte)) {
+            // The statement sent in place of a refused one: its failure is no news.
         } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
             for (int l = 0; l < PQntuples(r); ++l) {
                 QVariantList linha;
@@ -938,20 +1065,20 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
             }
             if (estado == PGRES_TUPLES_OK) {
                 resultado.Respostas.append(std::exchange(linhas, {}));
-                ++comando;
+                ++lidos;
             }
         } else {
             if (estado != PGRES_COMMAND_OK && estado != PGRES_PIPELINE_ABORTED &&
                 resultado.Falhas[parte] < 0) {
-                resultado.Falhas[parte] = comando;
+                resultado.Falhas[parte] = inicioDa(parte) + lidos;
                 resultado.Erros[parte] = erroDoResultado(c, r);
             }
             resultado.Respostas.append(QList<QVariantList>());
-            ++comando;
+            ++lidos;
         }
         PQclear(r);
     }
-    PQexitPipelineMode(c);
+    encerraPipeline(c);
     if (resultado.Respostas.size() != comandos.size())
         throw EErro(QStringLiteral("Respostas do banco de dados incompletas"));
     return resultado;

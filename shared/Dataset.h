@@ -16,6 +16,7 @@
 
 class TConexao;
 class TRemessa;
+struct pg_conn;
 
 // A column of a dataset as the database describes it.
 struct TColuna {
@@ -46,7 +47,8 @@ enum class TEstadoDataset { Inativo, Navegando, Inserindo, Editando };
 // it, the change stays here until ApplyUpdates (one pending change at a time).
 //
 // InsercaoEmLote gathers new rows instead: Insert asks the server nothing, each posted row
-// waits, and ApplyUpdates writes all the waiting rows in one statement. A column a new row
+// waits, and ApplyUpdates writes all the waiting rows in one statement (in a few, all or
+// nothing, when they hold more values than one statement may bind). A column a new row
 // never had set (its key among them) takes the table's default as the row is written, so
 // the key is known only from then on; the current row is then the last one as stored.
 class TDataset {
@@ -90,14 +92,16 @@ public:
     void Edit();
     // Writes a column of the row being edited (a browsed row is put into edit first). The
     // value takes the column's type: an empty text is null in a column that is not text,
-    // and text is cut to the column's width.
+    // and text loses its NUL characters (the database cannot hold them) and is cut to the
+    // column's width.
     void SetCampo(const QString& coluna, const QVariant& valor);
     void Post();
     void ApplyUpdates();
     void Cancel();
-    // With InsercaoEmLote: hands the statement that writes the waiting new rows to `remessa`
-    // and forgets them; they are written when the remessa runs. The current row keeps the
-    // values set (the keys the rows get are not read back).
+    // With InsercaoEmLote: hands the statements that write the waiting new rows to `remessa`
+    // (one, or a few for rows holding many values: put in one part they are written whole or
+    // not at all) and forgets the rows; they are written when the remessa runs. The current
+    // row keeps the values set (the keys the rows get are not read back).
     void AdicionaLote(TRemessa& remessa);
     bool AtualizacoesPendentes() const { return FPendente.has_value() || !FLote.empty(); }
 
@@ -143,10 +147,12 @@ private:
     QSqlQuery& preparada(const QString& sql);
     void grava(TMudanca mudanca, QSqlRecord& novo, const QSqlRecord& original);
     void gravaLote();
-    // The statement of the waiting new rows, ":pN" placeholders (the server's "$N" when
-    // `posicional`), and its values; `retorno`: what it returns (as after RETURNING), nothing
-    // when empty.
-    std::pair<QString, QVariantList> textoLote(const QString& retorno, bool posicional);
+    // The statements of the waiting new rows, ":pN" placeholders (the server's "$N" when
+    // `posicional`), each with its values; `retorno`: what they return (as after RETURNING),
+    // nothing when empty. One statement, unless the rows hold more values than one statement
+    // may bind: then as many as it takes, the rows in their order.
+    std::vector<std::pair<QString, QVariantList>> textosLote(const QString& retorno,
+                                                             bool posicional);
     bool inserindoEmLote() const { return InsercaoEmLote && FEstado == TEstadoDataset::Inserindo; }
     void avisa(const QString& coluna);
     void disposicao();
@@ -186,13 +192,17 @@ private:
     QHash<QString, QSqlQuery> FGravacoes;
 };
 
-// Runs one statement on the connection with bound values; throws EErro on failure.
+// Runs one statement on the connection with bound values (text without its NUL characters,
+// as everywhere values are bound here); throws EErro on failure.
 QSqlQuery ExecutaSql(TConexao& conexao, const QString& sql, const QVariantMap& parametros = {});
 
 // QSqlQuery::next() that raises EErro when the fetch failed instead of ending the rows: the
 // driver streams forward-only results, so a read can fail part-way (a statement time-out, a
 // dropped connection).
 bool ProximaLinha(QSqlQuery& query);
+
+// The most values one statement may bind: the protocol counts them in 16 bits.
+constexpr int MaximoValoresPorComando = 65535;
 
 // The text's first `caracteres` characters (code points: a pair of surrogates is one, never
 // split), as a column of that width counts them.
@@ -223,8 +233,11 @@ public:
     // Closes a part, the statements added since the last part, and sends it: the server runs
     // it while the next part is put together. Outside a transaction each part runs as one
     // transaction of its own, and a part that fails is rolled back alone: the next parts
-    // still run. Once a part is out, nothing else may use the connection until the answers
-    // are read (ExecutaPartes, or the destructor, which drops them).
+    // still run. A statement libpq refuses to send (more values than the protocol carries)
+    // fails its part the same way, none of the part being kept. Never raises: a connection
+    // that fails on the way is raised by ExecutaPartes. Once a part is out, nothing else may
+    // use the connection until the answers are read (ExecutaPartes, or the destructor, which
+    // drops them).
     void FechaParte();
     // Drops the statements added since the last part was closed.
     void DescartaParte();
@@ -237,7 +250,9 @@ public:
     };
     // Sends every part (statements added after the last FechaParte make one more) and waits
     // for every answer. Raises EErro only when the answers stop coming (the connection
-    // failed); the remessa is empty again either way.
+    // failed); the remessa is empty again either way. Whatever failed, the connection is
+    // left free for the next statement, or closed when the server can no longer answer
+    // (made again by TConexao::ReconectaSePerdida).
     TResultado ExecutaPartes();
 
 private:
@@ -246,10 +261,21 @@ private:
         QList<QByteArray> Valores;
         QList<bool> Nulos;
     };
+    // A statement of a part that libpq would not send, and its reason.
+    struct TRecusa {
+        int Comando = 0;
+        QString Erro;
+    };
+    void perdeConexao(const QString& erro);
+    void encerraPipeline(pg_conn* c) noexcept;
+
     TConexao& FConexao;
     QList<TComando> FComandos;
-    QList<int> FPartes; // where each closed part ends
+    QList<int> FPartes;           // where each closed part ends
+    QHash<int, TRecusa> FRecusas; // by part
+    // The connection failed while parts went out: nothing more is sent.
+    std::optional<QString> FPerdida;
     bool FEmPipeline = false;
     qsizetype FEnviados = 0; // statements sent
-    int FPartesEnviadas = 0;
+    int FPartesEnviadas = 0; // parts sent with their Sync
 };

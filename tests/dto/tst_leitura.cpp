@@ -486,6 +486,75 @@ void TstLeitura::falhaNoMeioGuardaOQueFoiLido() {
     QCOMPARE(p.IdNuvem, 0);
 }
 
+// A list read element by element: an element that fails is left out and described (its
+// position, where it failed, its id read before or after the failure, the reader's message),
+// the others are read; what lies outside the elements is read and refused as usual.
+// ilegiveis: "position|where|id|message" per element set aside.
+void TstLeitura::elementoAElemento_data() {
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QList<int>>("lidos");
+    QTest::addColumn<QStringList>("ilegiveis");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("data ilegível, id depois dela")
+        << QByteArray(R"({"Items":[{"idnuvem":1},{"datapedido":"13/12/2026","observacao":"x",)"
+                      R"("idnuvem":2,"produtos":[{"codproduto":3}]},{"idnuvem":3}],"total":3})")
+        << QList<int>{1, 3} << QStringList{"1|datapedido|2|Invalid date string: 13/12/2026"}
+        << QString();
+    QTest::newRow("falha numa parcela, id antes dela")
+        << QByteArray(R"([{"idnuvem":7,"parcelas":[{"dataemissao":"2026-01-01"},)"
+                      R"({"datavencimento":"ontem"}]},{"idnuvem":8}])")
+        << QList<int>{8} << QStringList{"0|parcelas[1].datavencimento|7|Invalid date string: ontem"}
+        << QString();
+    QTest::newRow("elementos que não são objetos")
+        << QByteArray(R"({"Items":[5,{"idnuvem":4},[1,{"idnuvem":9}],null,{"idnuvem":6}]})")
+        << QList<int>{4, 6}
+        << QStringList{"0|||Invalid array element for TListaPaginada.Items",
+                       "2|||Invalid array element for TListaPaginada.Items"}
+        << QString();
+    QTest::newRow("objeto no lugar de data, id em texto")
+        << QByteArray(R"([{"idnuvem":"A-9","datapedido":{"dia":1}},{"idnuvem":2}])")
+        << QList<int>{2}
+        << QStringList{"0|datapedido|A-9|Invalid JSON value for TPedido.Datapedido"} << QString();
+    QTest::newRow("sem id") << QByteArray(R"([{"horapedido":"10h"}])") << QList<int>{}
+                            << QStringList{"0|horapedido||Invalid date string: 10h"} << QString();
+    // A failure inside a nested object costs that object only, as always.
+    QTest::newRow("falha no cliente fica no cliente")
+        << QByteArray(R"([{"idnuvem":1,"cliente":{"codcliente":[1]}}])") << QList<int>{1}
+        << QStringList{} << QString();
+    QTest::newRow("lista que não é lista")
+        << QByteArray(R"({"Items":5})") << QList<int>{} << QStringList{}
+        << "Invalid JSON value for TListaPaginada.Items";
+    QTest::newRow("membro de fora ilegível")
+        << QByteArray(R"({"Items":[{"idnuvem":1}],"total":[1]})") << QList<int>{1} << QStringList{}
+        << "Invalid JSON value for TListaPaginada.Total";
+    QTest::newRow("número no topo") << QByteArray("42") << QList<int>{} << QStringList{}
+                                    << "The input value is not a valid Object";
+    QTest::newRow("texto que não é JSON")
+        << QByteArray(R"({"Items":[{"idnuvem":1})") << QList<int>{} << QStringList{} << QString();
+}
+
+void TstLeitura::elementoAElemento() {
+    QFETCH(QByteArray, texto);
+    QFETCH(QList<int>, lidos);
+    QFETCH(QStringList, ilegiveis);
+    QFETCH(QString, erro);
+    TListaPedido lista;
+    std::vector<TItemIlegivel> deixados;
+    const QString levantado =
+        ErroJson([&] { deixados = LeListaJsonDTO(lista, texto, QByteArrayLiteral("idnuvem")); });
+    QCOMPARE(levantado, erro);
+    QList<int> ids;
+    for (const TPedido* p : lista.Items)
+        ids << p->IdNuvem;
+    QCOMPARE(ids, lidos);
+    QStringList descritos;
+    for (const TItemIlegivel& i : deixados)
+        descritos << QStringLiteral("%1|%2|%3|%4")
+                         .arg(i.Posicao)
+                         .arg(i.Campo, i.Identificacao, i.Mensagem);
+    QCOMPARE(descritos, ilegiveis);
+}
+
 void TstLeitura::wrappers() {
     // From a top-level array: the objects land in Items.
     TListaPedido doArray;

@@ -19,6 +19,8 @@ private slots:
     void objetoAninhado_data();
     void objetoAninhado();
     void falhaNoMeioGuardaOQueFoiLido();
+    void elementoAElemento_data();
+    void elementoAElemento();
     void wrappers();
     void versao();
     void textoDeQuemChamaIntacto();

@@ -39,11 +39,13 @@ protected:
         QVERIFY(importador::ConectarBanco(visao));
     }
 
-    // Each test starts with an empty queue, log and recorder, and only the demo's orders.
+    // Each test starts with an empty queue, log and recorder, and only the demo's orders, and
+    // as a new run of the program: no failed order reported yet.
     void limpaPassagem() {
         FServico.Limpa();
         logteste::Limpa();
         apresentador.Limpa();
+        importador::EsqueceFalhasRegistradas();
         QCOMPARE(ExecutaSqlTeste(banco, "delete from pedidovenda where codpedidovenda > 3"),
                  QString());
     }

@@ -15,6 +15,7 @@ namespace {
 struct TResultado {
     std::unique_ptr<TRetorno> Retorno;
     std::unique_ptr<TListaPedido> Lista;
+    std::vector<TItemIlegivel> Ilegiveis;
     QString Erro; // empty when the call returned
 };
 
@@ -25,7 +26,7 @@ TResultado chama(const QString& funcao, const TClienteHttp& http, const QString&
         if (funcao == QLatin1String("getpedidos")) {
             TAttRequest req;
             req.CnpjcpfEmitente = token;
-            ApiGetPedidos(http, req, r.Retorno, r.Lista);
+            ApiGetPedidos(http, req, r.Retorno, r.Lista, r.Ilegiveis);
         } else if (funcao == QLatin1String("atualizacodcliente")) {
             TAtualizaCliente c;
             c.CnpjcpfEmitente = token;
@@ -195,18 +196,22 @@ private Q_SLOTS:
                 << (pedido ? "*/api/ordix/atualizacodpedido" : semConexao);
         }
         // The order list: a body that is not JSON is an empty list; JSON that is no object,
-        // array or null, or a member that does not convert, cannot be read.
+        // array or null, or a member outside the orders that does not convert, cannot be read,
+        // and the error says so with the reader's message. An element that cannot be an order
+        // is set aside alone (listaDePedidos).
         QTest::newRow("getpedidos corpo que não é JSON")
             << "getpedidos" << QStringList{"naojson"} << 1 << 200 << "*<html>"
             << "";
         QTest::newRow("getpedidos número")
-            << "getpedidos" << QStringList{"texto:123"} << 1 << 200 << "123" << semConexao;
+            << "getpedidos" << QStringList{"texto:123"} << 1 << 200 << "123"
+            << "Lista de pedidos ilegível: The input value is not a valid Object";
         QTest::newRow("getpedidos null")
             << "getpedidos" << QStringList{"texto:null"} << 1 << 200 << "null"
             << "";
-        QTest::newRow("getpedidos elemento que não é objeto")
-            << "getpedidos" << QStringList{"texto:{\"Items\":[1]}"} << 1 << 200 << "*{"
-            << semConexao;
+        QTest::newRow("getpedidos membro de fora ilegível")
+            << "getpedidos" << QStringList{"texto:{\"Items\":[],\"current_page\":[1]}"} << 1 << 200
+            << "*{"
+            << "Lista de pedidos ilegível: Invalid JSON value for TListaPaginada.CurrentPage";
     }
     void repeticoes() {
         QFETCH(QString, funcao);
@@ -264,16 +269,27 @@ private Q_SLOTS:
         QCOMPARE(p->Observacao, QStringLiteral("Entregar após as 14h — portão azul ☺"));
         QCOMPARE(r.Lista->Items[1]->Cliente()->Codcliente, 5);
 
+        // Orders that cannot be read are set aside, each with its id where it has one and the
+        // reader's message; the others are read.
         FServicoHttps.Limpa();
         FServicoHttps.ProgramaFalha(
             {{"caminho", "/getpedidos"},
              {"tipo", "texto"},
-             {"corpo", "[{\"idnuvem\":7,\"produtos\":[{\"codproduto\":3}]},null]"}});
+             {"corpo", "[{\"idnuvem\":7,\"produtos\":[{\"codproduto\":3}]},null,1,"
+                       "{\"datapedido\":\"13/12/2026\",\"idnuvem\":8}]"}});
         r = chama("getpedidos", FServicoHttps.Cliente(), pedidosteste::Emitente);
+        QCOMPARE(r.Erro, QString());
         QVERIFY(r.Lista);
         QCOMPARE(r.Lista->Items.Count(), 1);
         QCOMPARE(r.Lista->Items[0]->IdNuvem, 7);
         QCOMPARE(r.Lista->Items[0]->Produtos.Count(), 1);
+        QCOMPARE(r.Ilegiveis.size(), std::size_t(2));
+        QCOMPARE(r.Ilegiveis[0].Posicao, 2);
+        QCOMPARE(r.Ilegiveis[0].Identificacao, QString());
+        QCOMPARE(r.Ilegiveis[1].Posicao, 3);
+        QCOMPARE(r.Ilegiveis[1].Campo, QStringLiteral("datapedido"));
+        QCOMPARE(r.Ilegiveis[1].Identificacao, QStringLiteral("8"));
+        QCOMPARE(r.Ilegiveis[1].Mensagem, QStringLiteral("Invalid date string: 13/12/2026"));
     }
 };
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
         FServico.Limpa();
         logteste::Limpa();
         apresentador.Limpa();
+        importador::EsqueceFalhasRegistradas();
     }
 
     // esperado: the local code returned, 0 for a client created now. falha: what the service

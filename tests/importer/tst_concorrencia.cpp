@@ -1,6 +1,7 @@
 // Import passes that meet on one database: two importers at once (separate processes, one
 // queue of orders on the reference service), a pass that finds another one at work, a pass
-// that runs without the pass lock, and a pass after the server dropped the connection.
+// that runs without the pass lock, and passes after the server dropped the connection, between
+// passes or with orders out in the pipeline.
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/UDM1.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,9 +36,11 @@ namespace {
 constexpr int ClassePassagem = 0x56524C49;
 constexpr int ClassePedido = 0x56524C50;
 
-// Started as "--passa FOLDER URL [--sem-trava]": connects with FOLDER/arquivo.ini and runs
-// passes until one finds the list empty. Writes "conectado" once connected.
-int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava) {
+// Started as "--passa FOLDER URL [--sem-trava] [--segue-apos-erro]": connects with
+// FOLDER/arquivo.ini and runs passes until one finds the list empty. Writes "conectado" once
+// connected. A pass that raises ends it with status 3, or with --segue-apos-erro writes
+// "passagem falhou" and the next pass follows, as the automatic cycle would.
+int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava, bool segue) {
     DefineCaminhoExecutavel(pasta + QStringLiteral("/VareloImportadorAPI"));
     TApresentadorGravador apresentador;
     TVisaoGravadora visao;
@@ -54,7 +58,11 @@ int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava) {
                 importador::ImportaPedidos(visao, http);
         } catch (const EErro& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
-            return 3;
+            if (!segue)
+                return 3;
+            std::puts("passagem falhou");
+            std::fflush(stdout);
+            continue;
         }
         bool importou = false;
         bool pulou = false;
@@ -109,10 +117,13 @@ private:
         return p;
     }
 
-    void iniciaAjudante(QProcess& processo, const QString& nome, bool semTrava) {
+    void iniciaAjudante(QProcess& processo, const QString& nome, bool semTrava,
+                        bool segue = false) {
         QStringList argumentos{QStringLiteral("--passa"), pastaDoAjudante(nome), FServico.Url()};
         if (semTrava)
             argumentos << QStringLiteral("--sem-trava");
+        if (segue)
+            argumentos << QStringLiteral("--segue-apos-erro");
         processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         processo.start(QCoreApplication::applicationFilePath(), argumentos);
         QVERIFY(processo.waitForStarted());
@@ -260,13 +271,125 @@ private Q_SLOTS:
         QVERIFY(filateste::NumerosNaNuvem(FServico).value(idnuvem) > 0);
         QCOMPARE(logteste::Descritas(), QStringList());
     }
+
+    // The order-line key sequence is moved past a line inserted with a key of its own; another
+    // session draws keys from it meanwhile. No key it drew may be handed out again: the move
+    // is made forward only, by drawing keys, never by setting the sequence to a value read a
+    // moment before. To make the meeting certain, the other session holds the sequence (a
+    // change of it in an open transaction) until the pass waits on it, draws its keys past
+    // the line's, then lets the pass go on.
+    void sequenciaDasLinhasComOutraSessao() {
+        const QString sequencia = QStringLiteral("produtopedidovenda_codprodutopedidovenda_seq");
+        const qint64 ultima =
+            consulta(QStringLiteral("select case when is_called then last_value else last_value"
+                                    " - 1 end from %1")
+                         .arg(sequencia))
+                .toLongLong();
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("insert into produtopedidovenda"
+                                                       " (codprodutopedidovenda, codpedidovenda,"
+                                                       " codproduto) values (%1, 1, 1)")
+                                            .arg(ultima + 20)),
+                 QString());
+        const int idnuvem = enfileira(1).value(0);
+        QVERIFY(naSessao(QStringLiteral("begin")));
+        QVERIFY(naSessao(QStringLiteral("alter sequence %1 increment by 1").arg(sequencia)));
+        QProcess ajudante;
+        iniciaAjudante(ajudante, QStringLiteral("sequencia"), false);
+        esperaLinha(ajudante, "conectado");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            consulta(QStringLiteral("select count(*) from pg_locks where relation ="
+                                    " '%1'::regclass and not granted")
+                         .arg(sequencia))
+                .toInt(),
+            1, 60000);
+        QSqlQuery sacadas(QSqlDatabase::database(sessao));
+        QVERIFY(sacadas.exec(
+            QStringLiteral("select nextval('%1') from generate_series(1, 40)").arg(sequencia)));
+        QSet<qint64> daOutra;
+        while (sacadas.next())
+            daOutra.insert(sacadas.value(0).toLongLong());
+        QCOMPARE(daOutra.size(), 40);
+        QVERIFY(daOutra.contains(ultima + 21));
+        QVERIFY(naSessao(QStringLiteral("commit")));
+        QVERIFY(ajudante.waitForFinished(120000));
+        QCOMPARE(ajudante.exitCode(), 0);
+
+        QSqlQuery linhas = ExecutaSql(
+            importador::DM1()->ZConnection1,
+            QStringLiteral("select l.codprodutopedidovenda from produtopedidovenda l join"
+                           " pedidovenda p using (codpedidovenda) where p.idnuvem = :idnuvem"),
+            {{QStringLiteral("idnuvem"), idnuvem}});
+        int contadas = 0;
+        while (linhas.next()) {
+            ++contadas;
+            const qint64 chave = linhas.value(0).toLongLong();
+            QVERIFY2(!daOutra.contains(chave) && chave > ultima + 20,
+                     qPrintable(QString::number(chave)));
+        }
+        QCOMPARE(contadas, 1);
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("delete from produtopedidovenda where"
+                                                       " codprodutopedidovenda = %1")
+                                            .arg(ultima + 20)),
+                 QString());
+    }
+
+    // The server ends the pass's session while a group of orders is out in the pipeline: one
+    // order's part was committed, the next one's waits for its lock (held by the test, as by
+    // another importer). The pass raises the connection's error, logged; nothing aborts and no
+    // read waits for answers that will never come. The next pass connects again, stores the
+    // order that was cut off and confirms the others with the numbers they were stored under.
+    void conexaoCaiComPipelineAberto() {
+        const QList<int> ids = enfileira(4);
+        QCOMPARE(ids.size(), 4);
+        // The groups hold one order, then two: the third order waits in the second group.
+        QVERIFY(naSessao(
+            QStringLiteral("select pg_advisory_lock(%1, %2)").arg(ClassePedido).arg(ids[2])));
+        QProcess ajudante;
+        iniciaAjudante(ajudante, QStringLiteral("interrompido"), false, true);
+        esperaLinha(ajudante, "conectado");
+        const QString esperando =
+            QStringLiteral("select pid from pg_locks where locktype = 'advisory' and not"
+                           " granted and classid = %1 and objid = %2 and objsubid = 2")
+                .arg(ClassePedido)
+                .arg(ids[2]);
+        QTRY_VERIFY_WITH_TIMEOUT(consulta(esperando).toInt() > 0, 60000);
+        const int pid = consulta(esperando).toInt();
+        QVERIFY(consulta(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)).toBool());
+        esperaLinha(ajudante, "passagem falhou");
+        QVERIFY(naSessao(
+            QStringLiteral("select pg_advisory_unlock(%1, %2)").arg(ClassePedido).arg(ids[2])));
+        QVERIFY(ajudante.waitForFinished(120000));
+        QCOMPARE(ajudante.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ajudante.exitCode(), 0);
+
+        QFile log(pasta.filePath(QStringLiteral("interrompido/VareloImportadorAPI.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray registrado = log.readAll();
+        QVERIFY2(registrado.contains("terminating connection due to administrator command"),
+                 registrado.constData());
+        const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
+        for (int idnuvem : ids) {
+            QCOMPARE(pedidosDe(idnuvem), 1);
+            QCOMPARE(
+                nuvem.value(idnuvem),
+                consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
+                             .arg(idnuvem))
+                    .toInt());
+        }
+    }
 };
 
 int main(int argc, char* argv[]) {
     if (argc >= 4 && qstrcmp(argv[1], "--passa") == 0) {
         QCoreApplication app(argc, argv);
+        bool semTrava = false;
+        bool segue = false;
+        for (int i = 4; i < argc; ++i) {
+            semTrava = semTrava || qstrcmp(argv[i], "--sem-trava") == 0;
+            segue = segue || qstrcmp(argv[i], "--segue-apos-erro") == 0;
+        }
         return passaAteEsvaziar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                                argc >= 5 && qstrcmp(argv[4], "--sem-trava") == 0);
+                                semTrava, segue);
     }
     QCoreApplication app(argc, argv);
     TstConcorrencia teste;

@@ -136,6 +136,44 @@ private Q_SLOTS:
                  QString());
     }
 
+    // A batch holding more values than one statement may bind goes out in several statements,
+    // still written all or nothing: one refused row (the last) leaves none of them behind;
+    // otherwise every row is written, in order, and the current row is the last.
+    void loteAcimaDoLimiteDeValores_data() {
+        QTest::addColumn<bool>("recusado");
+        QTest::newRow("todas as linhas") << false;
+        QTest::newRow("última linha recusada") << true;
+    }
+    void loteAcimaDoLimiteDeValores() {
+        QFETCH(bool, recusado);
+        TDataset& itens = itensEmLote();
+        const int antes = linhas();
+        const int quantas = MaximoValoresPorComando / 3 + 100;
+        for (int i = 0; i < quantas; ++i) {
+            itens.Insert();
+            itens.SetCampo("codpedidovenda", 1);
+            itens.SetCampo("codproduto", recusado && i == quantas - 1 ? 4242 : 2 + i % 3);
+            itens.SetCampo("quantidade", i);
+        }
+        if (recusado) {
+            QVERIFY_THROWS_EXCEPTION(EErro, itens.ApplyUpdates());
+            itens.Cancel();
+            QCOMPARE(linhas(), antes);
+            return;
+        }
+        itens.ApplyUpdates();
+        QCOMPARE(linhas(), antes + quantas);
+        QCOMPARE(itens.FieldByName("quantidade").toInt(), quantas - 1);
+        QCOMPARE(consulta(QStringLiteral("select count(distinct quantidade) from"
+                                         " produtopedidovenda where codpedidovenda = 1 and"
+                                         " codproduto > 1"))
+                     .toInt(),
+                 quantas);
+        QCOMPARE(ExecutaSqlTeste(banco, "delete from produtopedidovenda where codpedidovenda = 1"
+                                        " and codproduto > 1"),
+                 QString());
+    }
+
     // Orders of different sizes in one pass (no line, several, one; instalments or none):
     // each one's lines and instalments with it, in list order, keys one after another.
     void pedidosDeTamanhosDiferentes() {

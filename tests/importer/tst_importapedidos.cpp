@@ -213,19 +213,32 @@ private Q_SLOTS:
             << QStringList{"ImportaPedidos => " + importador::MensagemSemConexao} << "^$"
             << "NNN"
             << "NNN";
+        // The list itself cannot be read: the log names the reading error, not the connection.
         QTest::newRow("lista ilegível")
             << QJsonArray{QJsonObject{
+                   {"caminho", "/getpedidos"}, {"tipo", "texto"}, {"corpo", "{\"Items\":5}"}}}
+            << 5
+            << QStringList{"ImportaPedidos => Lista de pedidos ilegível: Invalid JSON value for "
+                           "TListaPaginada.Items"}
+            << "^\\{\"Items\":5\\}$"
+            << "NNN"
+            << "NNN";
+        // An element of the list that is no order at all: it alone is set aside.
+        QTest::newRow("pedido que não é objeto")
+            << QJsonArray{QJsonObject{
                    {"caminho", "/getpedidos"}, {"tipo", "texto"}, {"corpo", "[1]"}}}
-            << 5 << QStringList{"ImportaPedidos => " + importador::MensagemSemConexao}
-            << "^\\[1\\]$"
+            << 5
+            << QStringList{"ImportaPedidos => 1º pedido da lista não importado: ilegível: Invalid "
+                           "array element for TListaPaginada.Items"}
+            << ""
             << "NNN"
             << "NNN";
         // The second order's line names a product the shop does not have: nothing of it is
-        // kept, the first and the third are stored and confirmed, and the error names it.
+        // kept, the first and the third are stored and confirmed; the pass itself went well.
         QTest::newRow("erro do banco no segundo pedido")
             << QJsonArray{} << 4242
             << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: .*produtopedidovenda.*"}
-            << "^Pedido Nº\\d+ não importado: .*produtopedidovenda.*"
+            << ""
             << "SNS"
             << "SNS";
         QTest::newRow("confirmação recusada")
@@ -310,9 +323,10 @@ private Q_SLOTS:
                           QString::number(ids[1]))
                      .toInt(),
                  gravados[1] == QLatin1Char('S') ? 1 : 0);
-        // A pass that ended early leaves the window as it was: the timer stays off.
+        // A pass that ended early leaves the window as it was: the timer stays off. The notice
+        // tells of orders that came in.
         QCOMPARE(visao.TimerLigado, !levantado.has_value());
-        QCOMPARE(visao.Avisos, levantado ? 0 : 1);
+        QCOMPARE(visao.Avisos, gravados.contains(QLatin1Char('S')) ? 1 : 0);
     }
 
     // The order-line key sequence only moves forward: keys another session drew, or a
@@ -419,10 +433,10 @@ private Q_SLOTS:
             pedidos << pedidosteste::PedidoSimples(1 + i % 7, i == 5 || i == 10 ? 4242 : 5);
         const QList<int> ids = enfileira(pedidos);
         TVisaoGravadora visao;
-        const std::optional<QString> levantado = passa(visao);
-        QVERIFY(levantado.has_value());
-        QCOMPARE(levantado->count(QStringLiteral("não importado")), 2);
-        QCOMPARE(logteste::Descritas().size(), 2);
+        QCOMPARE(passa(visao), std::nullopt);
+        const QStringList log = logteste::Descritas();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.filter(QStringLiteral("não importado")).size(), 2);
         const QMap<int, int> nuvem = numerosNaNuvem();
         for (int i = 0; i < ids.size(); ++i) {
             const bool recusado = i == 5 || i == 10;
@@ -497,7 +511,7 @@ private Q_SLOTS:
     }
 
     // A new client the database refuses: shown once by the client step, once by the pass;
-    // the order is not stored with a code no client row holds.
+    // the order is not stored with a code no client row holds, and the pass goes on.
     void clienteRecusado() {
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente add constraint sem_recusado"
                                         " check (razaosocialnome <> 'RECUSADO')"),
@@ -509,7 +523,7 @@ private Q_SLOTS:
         const std::optional<QString> levantado = passa(visao);
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente drop constraint sem_recusado"),
                  QString());
-        QVERIFY(levantado.has_value());
+        QCOMPARE(levantado, std::nullopt);
         QCOMPARE(pedidosDe(idnuvem), 0);
         QCOMPARE(logteste::Funcoes().size(), 2);
         QVERIFY(logteste::Funcoes().at(0).startsWith("GetCodCliente : {"));

@@ -72,25 +72,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lugarIni"); // "junto", "xdg"
         QTest::addColumn<QString>("senha");    // null: the right one
         QTest::addColumn<bool>("caCerta");
-        QTest::addColumn<bool>("servicoRecusa");
+        QTest::addColumn<QString>("lista"); // "": the queue; "recusada": 503; "ilegível"
         QTest::addColumn<QStringList>("falhos");
         QTest::newRow("tudo certo, junto ao executável")
-            << "junto" << QString() << true << false << QStringList{};
+            << "junto" << QString() << true << "" << QStringList{};
         QTest::newRow("tudo certo, em XDG_CONFIG_HOME")
-            << "xdg" << QString() << true << false << QStringList{};
+            << "xdg" << QString() << true << "" << QStringList{};
         QTest::newRow("senha errada")
-            << "junto" << QStringLiteral("errada") << true << false
+            << "junto" << QStringLiteral("errada") << true << ""
             << QStringList{"banco de dados", "emitente", "configurações", "serviço de nuvem"};
         QTest::newRow("certificado de outra autoridade")
-            << "junto" << QString() << false << false << QStringList{"serviço de nuvem"};
+            << "junto" << QString() << false << "" << QStringList{"serviço de nuvem"};
         QTest::newRow("serviço recusa a lista")
-            << "junto" << QString() << true << true << QStringList{"serviço de nuvem"};
+            << "junto" << QString() << true << "recusada" << QStringList{"serviço de nuvem"};
+        // The service answers; an order the pass could not read is counted apart.
+        QTest::newRow("pedido ilegível na lista")
+            << "junto" << QString() << true << "ilegível" << QStringList{};
     }
     void verifica() {
         QFETCH(QString, lugarIni);
         QFETCH(QString, senha);
         QFETCH(bool, caCerta);
-        QFETCH(bool, servicoRecusa);
+        QFETCH(QString, lista);
         QFETCH(QStringList, falhos);
 
         FServico.Limpa();
@@ -99,9 +102,15 @@ private Q_SLOTS:
                                      ? programa.PastaExecutavel()
                                      : programa.ConfigXdg() + QStringLiteral("/varelo");
         escreveIni(pastaIni, senha, caCerta ? FServico.Ca() : CaEstranha(outra.path()));
-        if (servicoRecusa)
+        if (lista == QLatin1String("recusada"))
             FServico.ProgramaFalha(
                 {{"caminho", "/getpedidos"}, {"tipo", "status"}, {"status", 503}, {"vezes", 1}});
+        if (lista == QStringLiteral("ilegível"))
+            FServico.ProgramaFalha(
+                {{"caminho", "/getpedidos"},
+                 {"tipo", "texto"},
+                 {"corpo", "{\"Items\":[{\"datapedido\":\"13/12/2026\",\"idnuvem\":5},"
+                           "{\"idnuvem\":6}]}"}});
         // Orders waiting at the service stay waiting: the check imports nothing.
         FServico.EnfileiraPedidos(pedidosteste::Emitente,
                                   pedidosteste::PedidoCompleto()->AsJsonUtf8());
@@ -118,13 +127,16 @@ private Q_SLOTS:
         if (falhos.isEmpty()) {
             QVERIFY2(saida.contains(QStringLiteral("PostgreSQL 1")), qPrintable(saida));
             QVERIFY2(saida.contains(QStringLiteral("34.719.526/0001-48")), qPrintable(saida));
-            QVERIFY2(saida.contains(QStringLiteral("1 pedido(s) aguardando")), qPrintable(saida));
+            QVERIFY2(saida.contains(QStringLiteral("1 pedido(s) aguardando importação") +
+                                    (lista.isEmpty() ? QStringLiteral(";")
+                                                     : QStringLiteral(", 1 ilegível(is);"))),
+                     qPrintable(saida));
             QVERIFY2(saida.contains(QStringLiteral("certificado verificado")), qPrintable(saida));
         }
         if (!caCerta)
             QVERIFY2(s.Linhas[4].contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
                      qPrintable(saida));
-        if (servicoRecusa)
+        if (lista == QLatin1String("recusada"))
             QVERIFY2(s.Linhas[4].contains(QStringLiteral("503")), qPrintable(saida));
         QCOMPARE(ConsultaTeste(banco, "select count(*) from pedidovenda").toInt(), antes);
     }

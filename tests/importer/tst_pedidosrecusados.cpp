@@ -1,10 +1,14 @@
-// Orders the pass refuses or cannot store: an idnuvem that cannot name the order, an idnuvem
-// a different local order already has, and failures that must not hold back the other orders
-// of the list.
+// Orders the pass refuses or cannot store, and that none of them holds the others back: an
+// idnuvem that cannot name the order, an idnuvem a different local order already has, orders
+// of any size, an order refused on every pass, an order the reader cannot read, text the
+// database cannot hold; the automatic cycle (the window's and the headless one) goes on.
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
+#include "importer/InstanciaUnica.h"
+#include "importer/ServicoImportador.h"
 #include "importer/UDM1.h"
 #include "importer/uFuncoesImportador.h"
+#include "importer/ui/uPrincipal.h"
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
@@ -16,8 +20,37 @@
 
 #include <optional>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// An order of a scenario: the pass before which it reaches the service, its size, its texts,
+// and whether the database refuses it (a line of a product the shop does not have) or the
+// list brings it unreadable (an order date the reader refuses).
+struct TPedidoDoCenario {
+    enum TTipo { Bom, Recusado, Ilegivel };
+    TTipo Tipo = Bom;
+    int Chegada = 0; // the pass, from 0
+    int Linhas = 1;
+    int Parcelas = 0;
+    QString Observacao;      // of the order
+    QString ObservacaoLinha; // of each line
+};
+
+// The headless importer, with the status lines it was given.
+struct TServicoGravador : importador::TServicoImportador {
+    QStringList Status;
+    void DefineStatus(const QString& texto) override {
+        Status << texto;
+        TServicoImportador::DefineStatus(texto);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<TPedidoDoCenario>)
 
 class TstPedidosRecusados : public TTestePassagem {
     Q_OBJECT
@@ -26,6 +59,10 @@ public:
     TstPedidosRecusados() : TTestePassagem(QStringLiteral("tst_pedidosrecusados_importador")) {}
 
 private:
+    // A lock name of this run's own for the window's single-instance check.
+    const QString instancia =
+        QStringLiteral("VareloImportadorAPI-teste-%1").arg(QCoreApplication::applicationPid());
+
     int numeroDe(int idnuvem) {
         return consulta(QStringLiteral("select codpedidovenda from pedidovenda where idnuvem = %1")
                             .arg(idnuvem))
@@ -39,14 +76,204 @@ private:
             .hasMatch();
     }
 
+    static std::shared_ptr<TPedido> monta(const TPedidoDoCenario& c, int indice) {
+        std::shared_ptr<TPedido> p = pedidosteste::PedidoSimples(1 + indice % 3);
+        p->Horapedido = pedidosteste::Hora(9, indice, 0);
+        p->Observacao = c.Observacao;
+        p->Produtos.Clear();
+        for (int l = 0; l < c.Linhas; ++l)
+            p->Produtos.Add(pedidosteste::Linha(
+                c.Tipo == TPedidoDoCenario::Recusado && l == 0 ? 4242 : 1 + l % 5, 1 + l % 7, 2.5,
+                c.ObservacaoLinha));
+        for (int k = 0; k < c.Parcelas; ++k) {
+            auto parcela = std::make_unique<TParcela>();
+            parcela->Dataemissao = pedidosteste::Data(2026, 12, 11);
+            parcela->Datavencimento = EncodeDateTime(QDate(2027, 1, 1).addDays(k));
+            parcela->Valorparcela = 1;
+            parcela->Indice = k;
+            p->Parcelas.Add(std::move(parcela));
+        }
+        return p;
+    }
+
+    // The orders of `pedidos` that arrive before pass `passagem` are queued (their ids go to
+    // `ids`); the list of this pass then brings the unreadable ones with an order date the
+    // reader refuses.
+    void chegam(const QList<TPedidoDoCenario>& pedidos, int passagem, QList<int>& ids) {
+        for (int i = 0; i < pedidos.size(); ++i)
+            if (pedidos[i].Chegada == passagem)
+                ids[i] = filateste::Enfileira(FServico, {monta(pedidos[i], i)}).value(0);
+        QSet<int> ilegiveis;
+        for (int i = 0; i < pedidos.size(); ++i)
+            if (pedidos[i].Tipo == TPedidoDoCenario::Ilegivel && pedidos[i].Chegada <= passagem)
+                ilegiveis.insert(ids[i]);
+        if (ilegiveis.isEmpty())
+            return;
+        QJsonArray itens = filateste::Pendentes(FServico);
+        for (QJsonValueRef v : itens) {
+            QJsonObject pedido = v.toObject();
+            if (ilegiveis.contains(pedido.value("idnuvem").toInt())) {
+                pedido.insert("datapedido", "13/12/2026");
+                v = pedido;
+            }
+        }
+        FServico.ProgramaFalha(
+            {{"caminho", "/getpedidos"},
+             {"tipo", "texto"},
+             {"corpo",
+              QString::fromUtf8(
+                  QJsonDocument(QJsonObject{{"Items", itens}}).toJson(QJsonDocument::Compact))}});
+    }
+
+    // After pass `passagem`: every good order that has arrived is stored once, whole, with its
+    // texts less their NUL characters, and confirmed with its number; the others are neither
+    // stored nor confirmed.
+    void confere(const QList<TPedidoDoCenario>& pedidos, const QList<int>& ids, int passagem) {
+        const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
+        for (int i = 0; i < pedidos.size(); ++i) {
+            const TPedidoDoCenario& c = pedidos[i];
+            if (c.Chegada > passagem)
+                continue;
+            const QString rotulo =
+                QStringLiteral("pedido %1 após a passagem %2").arg(i).arg(passagem);
+            if (c.Tipo != TPedidoDoCenario::Bom) {
+                QVERIFY2(pedidosDe(ids[i]) == 0, qPrintable(rotulo));
+                QVERIFY2(nuvem.value(ids[i]) == 0, qPrintable(rotulo));
+                continue;
+            }
+            QVERIFY2(pedidosDe(ids[i]) == 1, qPrintable(rotulo));
+            const QString n = QString::number(numeroDe(ids[i]));
+            QVERIFY2(nuvem.value(ids[i]) == n.toInt(), qPrintable(rotulo));
+            QCOMPARE(consulta("select observacao from pedidovenda where codpedidovenda = " + n)
+                         .toString(),
+                     QString(c.Observacao).remove(QChar()));
+            QCOMPARE(consulta(QStringLiteral("select count(*) from produtopedidovenda where"
+                                             " codpedidovenda = %1 and coalesce(observacaoitem,"
+                                             " '') = '%2'")
+                                  .arg(n, QString(c.ObservacaoLinha).remove(QChar())))
+                         .toInt(),
+                     c.Linhas);
+            QCOMPARE(consulta("select count(*) from pgtopedidoimportacao where"
+                              " codpedidoimportacao = " +
+                              n)
+                         .toInt(),
+                     c.Parcelas);
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() { preparaPassagem(); }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() {
+        importador::LiberaDM();
+        QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia));
+    }
     void init() { limpaPassagem(); }
+
+    // No order holds the others back, and none stops the automatic cycle: orders too large
+    // for one statement are stored whole; an order refused on every pass, or unreadable, is
+    // logged and shown once however many passes list it, stays unconfirmed, and the orders
+    // that arrive meanwhile are stored by the next pass; NUL characters, which the database
+    // cannot hold in text, are dropped and the rest of the text kept. The window's timer is on
+    // again after each pass and no error box is shown; the headless importer waits the normal
+    // 6 s. log: a pattern per entry of the whole run; status: the status line at the end.
+    void nenhumPedidoSeguraOsOutros_data() {
+        QTest::addColumn<QString>("ciclo");
+        QTest::addColumn<QList<TPedidoDoCenario>>("pedidos");
+        QTest::addColumn<int>("passagens");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("status");
+        using T = TPedidoDoCenario;
+        const QString automatico = QStringLiteral("Importação Automática");
+        const QString umComErro = QStringLiteral("Importação Automática - 1 pedido com erro");
+        const QString nul(1, QChar());
+        for (const QString& ciclo : {QStringLiteral("janela"), QStringLiteral("serviço")}) {
+            auto linha = [&](const char* nome) {
+                return &QTest::newRow(
+                    qPrintable(ciclo + QStringLiteral(": ") + QString::fromUtf8(nome)));
+            };
+            *linha("pedido de 6.000 linhas")
+                << ciclo << QList<T>{{.Linhas = 6000}, {}} << 1 << QStringList{} << automatico;
+            *linha("pedido de 11.000 parcelas")
+                << ciclo << QList<T>{{.Parcelas = 11000}, {}} << 1 << QStringList{} << automatico;
+            *linha("pedido recusado em toda passagem, outros chegam depois")
+                << ciclo << QList<T>{{.Tipo = T::Recusado}, {}, {.Chegada = 1}, {.Chegada = 2}} << 3
+                << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: "
+                               ".*produtopedidovenda.*"}
+                << umComErro;
+            *linha("pedido ilegível entre dois bons")
+                << ciclo << QList<T>{{}, {.Tipo = T::Ilegivel}, {}} << 2
+                << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: campo datapedido "
+                               "ilegível: Invalid date string: 13/12/2026"}
+                << umComErro;
+            *linha("NUL nas observações do pedido e da linha")
+                << ciclo
+                << QList<T>{{.Linhas = 2,
+                             .Observacao =
+                                 QStringLiteral("Entregar") + nul + QStringLiteral(" amanhã cedo"),
+                             .ObservacaoLinha = nul + QStringLiteral("Moer") + nul +
+                                                QStringLiteral(" bem fino") + nul}}
+                << 1 << QStringList{} << automatico;
+        }
+    }
+    void nenhumPedidoSeguraOsOutros() {
+        QFETCH(QString, ciclo);
+        QFETCH(QList<TPedidoDoCenario>, pedidos);
+        QFETCH(int, passagens);
+        QFETCH(QStringList, log);
+        QFETCH(QString, status);
+        QList<int> ids(pedidos.size(), 0);
+        auto passagem = [this](importador::IVisaoImportador& visao) {
+            importador::ImportaPedidos(visao, FServico.Cliente());
+        };
+        QString statusFinal;
+        if (ciclo == QLatin1String("janela")) {
+            importador::TFPrincipal janela(nullptr, instancia);
+            janela.ImportaPedidos = passagem;
+            QStringList caixas;
+            janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
+            janela.LigaTimer(true); // automatic mode at rest
+            for (int p = 0; p < passagens; ++p) {
+                chegam(pedidos, p, ids);
+                QVERIFY2(janela.tmImportaPedidos->isActive(), qPrintable(QString::number(p)));
+                QMetaObject::invokeMethod(janela.tmImportaPedidos, "timeout");
+                QCOMPARE(caixas, QStringList());
+                confere(pedidos, ids, p);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QVERIFY(janela.tmImportaPedidos->isActive());
+            statusFinal = janela.lbStatus->text();
+        } else {
+            TServicoGravador servico;
+            servico.ImportaPedidos = passagem;
+            QList<int> esperas;
+            servico.Espera = [&](int ms) {
+                esperas << ms;
+                confere(pedidos, ids, int(esperas.size()) - 1);
+                if (esperas.size() == passagens || QTest::currentTestFailed())
+                    servico.Para();
+                else
+                    chegam(pedidos, int(esperas.size()), ids);
+            };
+            chegam(pedidos, 0, ids);
+            QCOMPARE(servico.Executa(), 0);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(esperas, QList<int>(passagens, importador::EsperaNormalMs));
+            statusFinal = servico.Status.value(servico.Status.size() - 1);
+        }
+        QCOMPARE(statusFinal, status);
+        const QStringList entradas = logteste::Descritas();
+        QCOMPARE(entradas.size(), log.size());
+        for (int i = 0; i < log.size(); ++i)
+            QVERIFY2(casa(log[i], entradas[i]), qPrintable(entradas[i]));
+        QCOMPARE(apresentador.Alertas.size(), log.size());
+    }
 
     // The middle one of three orders carries `idnuvem` as this JSON text (empty: no member).
     // It could never be confirmed, so it would be stored again on every pass: it is refused
-    // with a log entry and an alert, and the other two are stored and confirmed.
+    // with a log entry and an alert, and the other two are stored and confirmed. The pass
+    // itself went well: the cycle goes on, the status line counts the order left waiting.
     void idnuvemInutilizavel_data() {
         QTest::addColumn<QString>("idnuvem");
         QTest::newRow("ausente") << "";
@@ -77,13 +304,11 @@ private Q_SLOTS:
         const int antes = consulta("select count(*) from pedidovenda").toInt();
         TVisaoGravadora visao;
 
-        const std::optional<QString> levantado = passa(visao);
+        QCOMPARE(passa(visao), std::nullopt);
 
-        QVERIFY(levantado.has_value());
         const QString recusa =
             QStringLiteral("Pedido de Cliente 2 em 11/12/2026 não importado: idnuvem ausente ou "
                            "inválido \\(.*\\)");
-        QVERIFY2(casa(recusa, *levantado), qPrintable(*levantado));
         QCOMPARE(consulta("select count(*) from pedidovenda").toInt(), antes + 2);
         const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
         for (int i : {0, 2}) {
@@ -95,13 +320,15 @@ private Q_SLOTS:
         QCOMPARE(log.size(), 1);
         QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + recusa, log[0]), qPrintable(log[0]));
         QCOMPARE(apresentador.Alertas.size(), 1);
-        QVERIFY(!visao.TimerLigado);
+        QVERIFY(visao.TimerLigado);
+        QCOMPARE(visao.Status.last(), QStringLiteral("Importação Automática - 1 pedido com erro"));
     }
 
     // A local order already has the listed order's idnuvem. Only with the same order date and
     // time is it the same order (confirmed again with its number); otherwise the two are
     // different orders: nothing stored (not even the new client), nothing confirmed, a log
     // entry and an alert naming both numbers, and the next order of the list still goes in.
+    // The pass goes well either way.
     void idnuvemDeOutroPedido_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("hora");
@@ -134,7 +361,7 @@ private Q_SLOTS:
         const int clientes = consulta("select count(*) from cliente").toInt();
         TVisaoGravadora visao;
 
-        const std::optional<QString> levantado = passa(visao);
+        QCOMPARE(passa(visao), std::nullopt);
 
         QCOMPARE(pedidosDe(ids[0]), 1);
         QCOMPARE(numeroDe(ids[0]), local);
@@ -149,7 +376,6 @@ private Q_SLOTS:
         QCOMPARE(pedidosDe(ids[1]), 1);
         QCOMPARE(nuvem.value(ids[1]), numeroDe(ids[1]));
         if (mesmo) {
-            QCOMPARE(levantado, std::nullopt);
             QCOMPARE(logteste::Descritas(), QStringList());
             QCOMPARE(apresentador.Textos(), QStringList());
             return;
@@ -159,8 +385,6 @@ private Q_SLOTS:
                            " com outra data ou hora .*")
                 .arg(ids[0])
                 .arg(local);
-        QVERIFY(levantado.has_value());
-        QVERIFY2(casa(conflito, *levantado), qPrintable(*levantado));
         const QStringList log = logteste::Descritas();
         QCOMPARE(log.size(), 1);
         QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + conflito, log[0]), qPrintable(log[0]));
@@ -169,9 +393,9 @@ private Q_SLOTS:
     }
 
     // Two failing orders among four (a product the shop does not have, a new client the
-    // database refuses): the other two are stored and confirmed; then the pass ends in the
-    // error naming both failed orders, which stay unconfirmed and fail again on the next pass
-    // without the others being stored twice.
+    // database refuses): the other two are stored and confirmed, the failed ones logged and
+    // shown (the client step's entry too) on the first pass only; they stay unconfirmed and
+    // fail again on the next pass without the others being stored twice. Neither pass fails.
     void falhasNaoSeguramOsOutros() {
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente add constraint sem_recusado"
                                         " check (razaosocialnome <> 'RECUSADO')"),
@@ -187,23 +411,22 @@ private Q_SLOTS:
             logteste::Limpa();
             apresentador.Limpa();
             TVisaoGravadora visao;
-            const std::optional<QString> levantado = passa(visao);
+            QCOMPARE(passa(visao), std::nullopt);
 
             const QString falha2 =
                 QStringLiteral("Pedido Nº%1 não importado: .*produtopedidovenda.*").arg(ids[1]);
             const QString falha4 =
                 QStringLiteral("Pedido Nº%1 não importado: .*sem_recusado.*").arg(ids[3]);
-            QVERIFY(levantado.has_value());
-            QVERIFY2(casa(falha2 + QStringLiteral("\n") + falha4, *levantado),
-                     qPrintable(*levantado));
             const QStringList log = logteste::Descritas();
-            QCOMPARE(log.size(), 3);
-            QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha2, log[0]),
-                     qPrintable(log[0]));
-            QVERIFY(log[1].startsWith(QStringLiteral("GetCodCliente : {")));
-            QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha4, log[2]),
-                     qPrintable(log[2]));
-            QCOMPARE(apresentador.Alertas.size(), 3);
+            QCOMPARE(log.size(), passagem == 0 ? 3 : 0);
+            QCOMPARE(apresentador.Alertas.size(), log.size());
+            if (passagem == 0) {
+                QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha2, log[0]),
+                         qPrintable(log[0]));
+                QVERIFY(log[1].startsWith(QStringLiteral("GetCodCliente : {")));
+                QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha4, log[2]),
+                         qPrintable(log[2]));
+            }
 
             const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
             for (int i = 0; i < 4; ++i) {
@@ -211,13 +434,15 @@ private Q_SLOTS:
                 QCOMPARE(pedidosDe(ids[i]), bom ? 1 : 0);
                 QCOMPARE(nuvem.value(ids[i]), bom ? numeroDe(ids[i]) : 0);
             }
-            // The automatic cycle stays off, as after any failed pass.
-            QVERIFY(!visao.TimerLigado);
+            QVERIFY(visao.TimerLigado);
+            QCOMPARE(visao.Status.last(),
+                     QStringLiteral("Importação Automática - 2 pedidos com erro"));
+            QCOMPARE(visao.Avisos, passagem == 0 ? 1 : 0);
         }
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente drop constraint sem_recusado"),
                  QString());
     }
 };
 
-QTEST_GUILESS_MAIN(TstPedidosRecusados)
+QTEST_MAIN(TstPedidosRecusados)
 #include "tst_pedidosrecusados.moc"

@@ -1,5 +1,6 @@
 #include "dto/Erro.h"
 #include "importer/InstanciaUnica.h"
+#include "importer/ModoImportacao.h"
 #include "importer/uFuncoesImportador.h"
 #include "importer/ui/UAlertaPedido.h"
 #include "importer/ui/uPrincipal.h"
@@ -102,18 +103,28 @@ private Q_SLOTS:
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 
-    // The longest status text fits the status line whole.
-    void statusOutraImportacao() {
+    // The longest status texts fit the status line whole: another importer at work, and the
+    // automatic mode with orders waiting with an error.
+    void statusLongos_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("foto");
+        QTest::newRow("outra importação")
+            << importador::MensagemOutraImportacao << "importador-outra-importacao.png";
+        QTest::newRow("pedidos com erro")
+            << importador::StatusDoModo(true, 999) << "importador-pedidos-com-erro.png";
+    }
+    void statusLongos() {
+        QFETCH(QString, texto);
+        QFETCH(QString, foto);
         TApresentadorGravador apresentador;
         TFPrincipal janela(nullptr, instancia);
         defineModo(true);
         mostra(janela);
-        janela.DefineStatus(importador::MensagemOutraImportacao);
-        QCOMPARE(janela.lbStatus->text(), importador::MensagemOutraImportacao);
-        QVERIFY(QFontMetrics(janela.lbStatus->font())
-                    .horizontalAdvance(importador::MensagemOutraImportacao) <=
+        janela.DefineStatus(texto);
+        QCOMPARE(janela.lbStatus->text(), texto);
+        QVERIFY(QFontMetrics(janela.lbStatus->font()).horizontalAdvance(texto) <=
                 janela.lbStatus->width());
-        QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-outra-importacao.png")));
+        QVERIFY(SalvaFoto(&janela, foto));
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error

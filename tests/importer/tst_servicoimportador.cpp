@@ -1,6 +1,7 @@
 // The headless importer (--servico) against the real database and the reference service: a
 // pass imports, a refused order list makes it wait longer each time (the waits it chose, not
-// real time), and SIGTERM to the real program ends it after the order in hand, stored whole.
+// real time), SIGTERM to the real program ends it after the order in hand, stored whole, a
+// second SIGTERM ends it at once, and the signals are the service object's only while it lives.
 #include "importer/ServicoImportador.h"
 #include "importer/UDM1.h"
 #include "shared/Caminhos.h"
@@ -10,6 +11,7 @@
 #include "tests/importer/PedidosTeste.h"
 #include "tests/service/ServicoTeste.h"
 
+#include <csignal>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -186,6 +188,65 @@ private Q_SLOTS:
         // Each refused pass: its log entry and its alert (written out, nobody to click it).
         QVERIFY(logteste::Funcoes().count(QStringLiteral("ImportaPedidos")) >= 3);
         QVERIFY(apresentador.Textos().contains(QStringLiteral("{\"mensagem\":\"em manutenção\"}")));
+    }
+
+    // The handlers of SIGTERM and SIGINT reach the service object only while it lives: once it
+    // ends, both take their default action again, instead of calling into an object that no
+    // longer exists.
+    void sinaisSoEnquantoOServicoVive() {
+        auto tratador = [](int sinal) {
+            struct sigaction atual {};
+            sigaction(sinal, nullptr, &atual);
+            return atual.sa_handler;
+        };
+        {
+            TServicoImportador servico;
+            importador::InstalaSinaisParada(servico);
+            for (int sinal : {SIGTERM, SIGINT})
+                QVERIFY(tratador(sinal) != SIG_DFL);
+        }
+        for (int sinal : {SIGTERM, SIGINT})
+            QVERIFY(tratador(sinal) == SIG_DFL);
+    }
+
+    // The real program, stuck in a long call (the order list answers after two minutes, longer
+    // than the client's stall limit): the first SIGTERM asks for the stop after the call, and
+    // says so; a second one ends the process at once, by the signal, without waiting for the
+    // call.
+    void segundoSinalEncerraNaHora() {
+        QTemporaryDir instalado;
+        QVERIFY(instalado.isValid());
+        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
+        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
+        escreveIni(instalado.path());
+        FServico.ProgramaFalha(
+            {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
+
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ambiente.remove(QString::fromLatin1(v));
+        processo.setProcessEnvironment(ambiente);
+        processo.setReadChannel(QProcess::StandardError);
+        processo.start(programa, {QStringLiteral("--servico")});
+        QVERIFY(processo.waitForStarted());
+        // The fault is taken when the request arrives: the program is then inside the call.
+        QTRY_VERIFY_WITH_TIMEOUT(FServico.AdminJson(QStringLiteral("/dev/falhas"))
+                                     .object()
+                                     .value("programadas")
+                                     .toArray()
+                                     .isEmpty(),
+                                 60000);
+        processo.terminate();
+        QByteArray erros;
+        while (!erros.contains("sinal de parada recebido") && processo.waitForReadyRead(60000))
+            erros += processo.readAllStandardError();
+        QVERIFY2(erros.contains("sinal de parada recebido"), erros.constData());
+        processo.terminate();
+        QVERIFY(processo.waitForFinished(120000));
+        erros += processo.readAllStandardError();
+        QCOMPARE(processo.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!erros.contains("importador sem janela encerrado"), erros.constData());
     }
 
     // The real program, without any display: SIGTERM while orders are being stored ends it

@@ -1,17 +1,21 @@
 // The reference service under hostile input: refused requests leave the stored state as it was,
 // bodies at the size limit keep memory bounded, the admin interface answers only its owner,
-// a wipe keeps the orders not imported yet, and idle connections do not starve the service.
+// a wipe keeps the orders not imported yet (also one queued while it runs), and idle
+// connections do not starve the service.
 #include "dto/Dto.Grupo.h"
 #include "dto/Dto.Pedido.h"
 #include "dto/Dto.Retorno.h"
 #include "dto/Dto.Versao.h"
 #include "dto/Erro.h"
+#include "tests/common/BancoTeste.h"
 #include "tests/service/ServicoTeste.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <csignal>
 #include <netinet/in.h>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -302,6 +306,94 @@ private slots:
         TVersao v;
         v.SetAsJson(post(QStringLiteral("/versaotabelas"), "{}").Mensagem);
         QCOMPARE(v.Grupo, -1);
+    }
+
+    // An order queued by /dev/pedidos for a client the service holds, while a wipe removes that
+    // client (it had no order left to import): the order is not stored without its client.
+    // The test's own session on the service's database makes the meeting certain: it holds the
+    // queue at the drawing of the order's id until the wipe is over ("antes"), or at the
+    // storing of the order until the wipe has started ("durante").
+    void limpezaDuranteAFila_data() {
+        QTest::addColumn<bool>("antes");
+        QTest::newRow("limpeza antes da gravação") << true;
+        QTest::newRow("limpeza durante a gravação") << false;
+    }
+    void limpezaDuranteAFila() {
+        QFETCH(bool, antes);
+        // A client whose only order was imported: a wipe removes it.
+        TPedido primeiro;
+        primeiro.Razaosocialnome = QStringLiteral("Bia");
+        const QJsonObject criado = servico()
+                                       .EnfileiraPedidos(Emitente, primeiro.AsJsonUtf8())
+                                       .value("pedidos")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject();
+        const int idcliente = criado.value("idcliente").toInt();
+        TAtualizaCodpedido a;
+        a.IdNuvem = criado.value("idnuvem").toInt();
+        a.CodPedido = 77;
+        QCOMPARE(post(QStringLiteral("/atualizacodpedido"), a.AsJsonUtf8()).StatusCode, 200);
+
+        const QString nome = QStringLiteral("tst_servicohostil_sessao");
+        const auto fecha = qScopeGuard([&] { QSqlDatabase::removeDatabase(nome); });
+        QSqlDatabase db = AbreConexaoTeste(nome, servico().Banco());
+        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+        QSqlQuery sessao(db);
+        auto esperando = [&] {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname ="
+                                  " current_database() and wait_event_type = 'Lock'"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+        QVERIFY(sessao.exec(QStringLiteral("begin")));
+        if (antes) {
+            // The queue waits for its id; the sequence is held by a change in this transaction.
+            QVERIFY(
+                sessao.exec(QStringLiteral("alter sequence pedido_idnuvem_seq increment by 1")));
+        } else {
+            // The queue waits to store its order under the id this transaction holds.
+            QVERIFY(sessao.exec(QStringLiteral("insert into pedido (idnuvem, emitente, idcliente,"
+                                               " json) select case when is_called then"
+                                               " last_value + 1 else last_value end, 'x', 0, '{}'"
+                                               " from pedido_idnuvem_seq")));
+        }
+        TPedido segundo;
+        segundo.Razaosocialnome = QStringLiteral("Bia");
+        auto cliente = std::make_unique<TCliente>();
+        cliente->ID = idcliente;
+        cliente->Razaosocialnome = QStringLiteral("Bia");
+        segundo.setCliente(std::move(cliente));
+        const TServicoTeste& s = servico();
+        const QByteArray corpo = segundo.AsJsonUtf8();
+        QJsonObject fila;
+        std::thread enfileira([&] { fila = s.EnfileiraPedidos(Emitente, corpo); });
+        QTRY_COMPARE_WITH_TIMEOUT(esperando(), 1, 60000);
+        std::atomic<int> limpeza{0};
+        std::thread limpa([&] {
+            limpeza = s.Cliente().Post(QStringLiteral("/apagatabelas"), Emitente, "{}").StatusCode;
+        });
+        if (antes)
+            QTRY_COMPARE_WITH_TIMEOUT(limpeza.load(), 200, 60000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(limpeza.load() != 0 || esperando() == 2, 60000);
+        QVERIFY(sessao.exec(antes ? QStringLiteral("commit") : QStringLiteral("rollback")));
+        enfileira.join();
+        limpa.join();
+        QCOMPARE(limpeza.load(), 200);
+        QCOMPARE(fila.value("pedidos").toArray().at(0).toObject().value("idcliente").toInt(),
+                 idcliente);
+
+        QVERIFY(sessao.exec(QStringLiteral("select count(*) from pedido p where not exists"
+                                           " (select 1 from cliente c where c.id = p.idcliente)")));
+        QVERIFY(sessao.next());
+        QCOMPARE(sessao.value(0).toInt(), 0);
+        TListaPedido lista;
+        lista.SetAsJson(post(QStringLiteral("/getpedidos"), "{}").Mensagem);
+        bool listado = false;
+        for (const TPedido* p : lista.Items)
+            listado = listado || (p->Cliente() && p->Cliente()->ID == idcliente);
+        QVERIFY(listado);
     }
 
     // Connections that send nothing, or a request a byte at a time, hold no worker the others

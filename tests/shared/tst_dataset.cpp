@@ -59,6 +59,9 @@ private slots:
     void conexaoComKeepalives_data();
     void conexaoComKeepalives();
     void remessaEmPartes();
+    void parteRecusadaNoEnvio();
+    void conexaoPerdidaComParteNoAr_data();
+    void conexaoPerdidaComParteNoAr();
     void padroesSorteadosDeUmaVez();
 
 private:
@@ -310,6 +313,14 @@ void TstDataset::textoCortadoEmCaracteres_data() {
         << QStringLiteral("12345678901234567") + nota;
     QTest::newRow("acentos") << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôàü!")
                              << QStringLiteral("ÁÉÍÓÚáéíóúçÇãõâêôà");
+    // Text in the database cannot hold NUL: the character goes, the rest stays (and counts).
+    const QString nul(1, QChar());
+    QTest::newRow("NUL") << nul + QStringLiteral("12") + nul + nul + QStringLiteral(" 34") + nul
+                         << QStringLiteral("12 34");
+    QTest::newRow("NUL não conta na largura")
+        << QStringLiteral("123456789") + nul + QStringLiteral("012345678") + nul +
+               QStringLiteral("9x")
+        << QStringLiteral("123456789012345678");
 }
 
 void TstDataset::textoCortadoEmCaracteres() {
@@ -327,6 +338,18 @@ void TstDataset::textoCortadoEmCaracteres() {
         consulta(*FConexao, QStringLiteral("select cnpjcpf from cliente where codcliente = :c"), p)
             .toString(),
         esperado);
+
+    // The same text bound to a statement sent with a remessa (the import pass's way), and to a
+    // statement of the driver's.
+    TRemessa remessa(*FConexao);
+    const int lido = remessa.Adiciona(QStringLiteral("select cast(:t as varchar)"),
+                                      {{QStringLiteral("t"), texto}});
+    QCOMPARE(remessa.Executa().value(lido),
+             (QList<QVariantList>{{QString(texto).remove(QChar())}}));
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select cast(:t as varchar)"),
+                      {{QStringLiteral("t"), texto}})
+                 .toString(),
+             QString(texto).remove(QChar()));
 }
 
 // A dead link must fail within about a minute: the socket the connection really uses carries
@@ -415,6 +438,94 @@ void TstDataset::remessaEmPartes() {
                                                 " razaosocialnome) from cliente"))
                  .toString(),
              QStringLiteral("A,D,E"));
+}
+
+// libpq refuses a statement of more than 65,535 values before anything of it goes out, in the
+// middle of a part whose first statements are out already. The part is dropped whole (none of
+// its statements is committed), with libpq's reason; the parts around it run, and the
+// connection serves the next statement.
+void TstDataset::parteRecusadaNoEnvio() {
+    const QString insere = QStringLiteral("insert into cliente (razaosocialnome) values (:nome)");
+    QStringList marcadores;
+    QVariantList valores;
+    for (int i = 1; i <= 70000; ++i) {
+        marcadores << QLatin1Char('$') + QString::number(i);
+        valores << i;
+    }
+    TRemessa remessa(*FConexao);
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("A")}});
+    remessa.FechaParte();
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("B")}});
+    const int grande = remessa.AdicionaPosicional(
+        QStringLiteral("select greatest(%1)").arg(marcadores.join(QLatin1Char(','))), valores);
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("B2")}});
+    remessa.FechaParte();
+    remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("C")}});
+
+    const TRemessa::TResultado r = remessa.ExecutaPartes();
+    QCOMPARE(r.Falhas, (QList<int>{-1, grande, -1}));
+    QVERIFY2(r.Erros[1].contains(QStringLiteral("65535")), qPrintable(r.Erros[1]));
+    QCOMPARE(r.Respostas.size(), 5);
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select string_agg(razaosocialnome, ',' order by"
+                                                " razaosocialnome) from cliente"))
+                 .toString(),
+             QStringLiteral("A,C"));
+
+    // Alone, the same refusal is raised as the statement's error.
+    remessa.AdicionaPosicional(
+        QStringLiteral("select greatest(%1)").arg(marcadores.join(QLatin1Char(','))), valores);
+    QVERIFY_THROWS_EXCEPTION(EErro, remessa.Executa());
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select 42")).toInt(), 42);
+}
+
+// The server ends the session while parts are out (a restart, an administrator): the parts
+// added after it cannot run. Whether the answers are read (the error is raised) or the
+// remessa is dropped unread (as when an error is on its way), nothing waits for answers that
+// will never come and nothing aborts the program; the connection is made again afterwards.
+void TstDataset::conexaoPerdidaComParteNoAr_data() {
+    QTest::addColumn<bool>("lida");
+    QTest::newRow("respostas lidas") << true;
+    QTest::newRow("remessa abandonada") << false;
+}
+
+void TstDataset::conexaoPerdidaComParteNoAr() {
+    QFETCH(bool, lida);
+    const int pid = consulta(*FConexao, QStringLiteral("select pg_backend_pid()")).toInt();
+    QVERIFY(pid > 0);
+    const QString insere = QStringLiteral("insert into cliente (razaosocialnome) values (:nome)");
+    QString erro;
+    try {
+        TRemessa remessa(*FConexao);
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("antes")}});
+        remessa.FechaParte();
+        // The first part committed; then the session ends under the open pipeline.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ConsultaTeste(Banco, QStringLiteral("select count(*) from cliente")).toInt(), 1, 60000);
+        QCOMPARE(ConsultaTeste(Banco, QStringLiteral("select pg_terminate_backend(%1)").arg(pid))
+                     .toBool(),
+                 true);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ConsultaTeste(Banco, QStringLiteral("select count(*) from pg_stat_activity where pid"
+                                                " = %1")
+                                     .arg(pid))
+                .toInt(),
+            0, 60000);
+        // Enough parts for the writes to meet the closed socket.
+        for (int i = 0; i < 5; ++i) {
+            remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("depois")}});
+            remessa.FechaParte();
+        }
+        if (lida)
+            remessa.ExecutaPartes();
+    } catch (const EErro& e) {
+        erro = e.Mensagem();
+    }
+    QCOMPARE(erro.isEmpty(), !lida);
+    FConexao->ReconectaSePerdida();
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select string_agg(razaosocialnome, ',') from"
+                                                " cliente"))
+                 .toString(),
+             QStringLiteral("antes"));
 }
 
 // A column's default drawn many times in one statement: consecutive keys of its sequence,

@@ -32,6 +32,11 @@ template <class T> void Le(const QByteArray& texto) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     const QByteArray texto(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho));
     Le<TListaPedido>(texto);
+    TListaPedido elementoAElemento;
+    try {
+        LeListaJsonDTO(elementoAElemento, texto, QByteArrayLiteral("idnuvem"));
+    } catch (const EJsonDTO&) {
+    }
     Le<TPedido>(texto);
     Le<TVersao>(texto);
     TJsonDTO::PrettyPrintJSON(QString::fromUtf8(texto));
