@@ -133,6 +133,7 @@ private:
         QByteArray saida;
         while (!saida.contains('\n') && processo.waitForReadyRead(60000))
             saida += processo.readAllStandardOutput();
+        saida.replace("\r\n", "\n"); // a line written on Windows ends in CR LF
         QCOMPARE(saida, linha + '\n');
     }
 

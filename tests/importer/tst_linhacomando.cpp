@@ -76,8 +76,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("falhos");
         QTest::newRow("tudo certo, junto ao executável")
             << "junto" << QString() << true << "" << QStringList{};
+#ifndef Q_OS_WIN // there arquivo.ini is read beside the executable only
         QTest::newRow("tudo certo, em XDG_CONFIG_HOME")
             << "xdg" << QString() << true << "" << QStringList{};
+#endif
         QTest::newRow("senha errada")
             << "junto" << QStringLiteral("errada") << true << ""
             << QStringList{"banco de dados", "emitente", "configurações", "serviço de nuvem"};

@@ -210,7 +210,7 @@ private Q_SLOTS:
                     saida += primeira.readAllStandardOutput();
                 else
                     break;
-            QCOMPARE(saida, QByteArray("trava\n"));
+            QCOMPARE(saida.trimmed(), QByteArray("trava")); // CR LF on Windows
             QCOMPARE(primeira.state(), QProcess::Running);
 
             TApresentadorGravador apresentador;

@@ -195,9 +195,16 @@ private Q_SLOTS:
     // longer exists.
     void sinaisSoEnquantoOServicoVive() {
         auto tratador = [](int sinal) {
+#ifdef Q_OS_WIN
+            // No way to look without setting: the handler is put back at once.
+            const auto atual = std::signal(sinal, SIG_DFL);
+            std::signal(sinal, atual);
+            return atual;
+#else
             struct sigaction atual {};
             sigaction(sinal, nullptr, &atual);
             return atual.sa_handler;
+#endif
         };
         {
             TServicoImportador servico;
@@ -214,6 +221,9 @@ private Q_SLOTS:
     // says so; a second one ends the process at once, by the signal, without waiting for the
     // call.
     void segundoSinalEncerraNaHora() {
+#ifdef Q_OS_WIN
+        QSKIP("no Windows não há SIGTERM entre processos: QProcess::terminate manda WM_CLOSE");
+#endif
         QTemporaryDir instalado;
         QVERIFY(instalado.isValid());
         const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));

@@ -70,7 +70,11 @@ private Q_SLOTS:
         const TConfiguracaoIni padrao = TConfiguracaoIni::Le();
         QCOMPARE(padrao.ApiUrl, UrlApiPadrao);
         QVERIFY(padrao.ApiCertificado.isEmpty());
+#ifdef Q_OS_WIN
+        QCOMPARE(padrao.PastaImagens, QStringLiteral("c:\\varelo\\IMAGENS\\PRODUTOS\\"));
+#else
         QVERIFY(padrao.PastaImagens.endsWith(QStringLiteral("varelo/IMAGENS/PRODUTOS/")));
+#endif
     }
 
     void valorLongoCortado() {

@@ -215,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(texto.contains("erro de teste"));
         QVERIFY(QFileInfo(pasta + QStringLiteral("/LOG")).isDir());
         // The entry's picture path names the LOG folder beside the log actually written.
-        QVERIFY(texto.contains((pasta + QStringLiteral("/LOG/Modulo_")).toUtf8()));
+        QVERIFY(texto.contains(
+            QDir::toNativeSeparators(pasta + QStringLiteral("/LOG/Modulo_")).toUtf8()));
         log.close();
         QFile::remove(log.fileName());
         if (esperado != QStringLiteral("exe"))

@@ -378,7 +378,7 @@ void TstDataset::conexaoComKeepalives() {
     PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
     const int socket = PQsocket(pg);
     QVERIFY(socket >= 0);
-    int lido = -1;
+    int lido = 0; // Windows may fill only the first byte of a BOOL option
     socklen_t tamanho = sizeof(lido);
     QCOMPARE(getsockopt(socket, nivel, opcao, reinterpret_cast<char*>(&lido), &tamanho), 0);
     QCOMPARE(lido, valor);
