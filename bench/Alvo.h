@@ -1,7 +1,7 @@
 #pragma once
 
-// One line per figure: the ratio a benchmark measured beside its target from DESIGN.md's
-// "Speed and memory" table, so that a run says at a glance what is met.
+// One line per figure: the ratio a benchmark measured beside its target (the table under
+// "Benchmarks" in README.md), so that a run says at a glance what is met.
 //
 //   ImprimeAlvo("leitura de 500 pedidos / RapidJSON DOM", tempoRapidJson / tempoNosso,
 //               TAlvo::AoMenos(1.0));
