@@ -47,7 +47,6 @@ class TVisaoMuda : public IVisaoExportador {
 public:
     void MostraEmitente(const QString&, const QString&) override {}
     void MostraProgresso(const QString&, const QString&, int, int, bool) override {}
-    void ProcessaMensagens() override {}
 };
 
 class TApresentadorMudo : public IApresentador {

@@ -40,9 +40,7 @@ class TVisaoMuda : public importador::IVisaoImportador {
 public:
     void MostraEmitente(const QString&, const QString&) override {}
     void DefineStatus(const QString&) override {}
-    void HabilitaBotao(bool) override {}
-    void LigaTimer(bool) override {}
-    void ProcessaMensagens() override {}
+    void DefineModo(bool) override {}
     void MostraAviso() override {}
 };
 

@@ -22,8 +22,8 @@ std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao) {
                                          ini.PastaImagens);
 }
 
-bool PodeEnviar(const TExportador* exportador) {
-    if (exportador && exportador->Emitente)
+bool PodeEnviar(bool temEmitente) {
+    if (temEmitente)
         return true;
     ExibeMensagem(MensagemSemEmitente, TTipoAlerta::TAPressioneESC);
     return false;

@@ -18,7 +18,7 @@ std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao);
 extern const QString MensagemSemEmitente;
 // Whether a run or a wipe may start: only with an emitter loaded, since its CNPJ/CPF is the
 // token of every request. Otherwise shows MensagemSemEmitente and says no.
-bool PodeEnviar(const TExportador* exportador);
+bool PodeEnviar(bool temEmitente);
 
 // The exporter's start-up connection: connects, reopens the emitter query and shows the
 // emitter; then runs carregaEmitente (loading the emitter object), whose errors also fail the

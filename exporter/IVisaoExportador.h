@@ -4,8 +4,8 @@
 
 namespace exportador {
 
-// What the exporter's work needs of its main window. The window implements it; tests use a
-// recorder.
+// What the exporter's work tells whoever shows it (the worker, which passes it on to the
+// window; tests use a recorder).
 class IVisaoExportador {
 public:
     virtual ~IVisaoExportador() = default;
@@ -17,8 +17,6 @@ public:
     // `mostraRotulos` makes both labels visible; otherwise their visibility stays as it is.
     virtual void MostraProgresso(const QString& rotulo1, const QString& rotulo2, int posicao,
                                  int maximo, bool mostraRotulos) = 0;
-    // Lets pending window messages through (repaints, clicks) in the middle of long work.
-    virtual void ProcessaMensagens() = 0;
 };
 
 } // namespace exportador

@@ -1,9 +1,8 @@
-#include "exporter/ConexaoExportador.h"
+#include "exporter/TrabalhoExportador.h"
 #include "exporter/uDM1.h"
-#include "exporter/uFuncoesExportador.h"
 #include "exporter/ui/UPrincipal.h"
 #include "exporter/VerificacaoExportador.h"
-#include "shared/dbDMConexao.h"
+#include "shared/Conexao.h"
 #include "shared/LinhaComando.h"
 #include "shared/ui/ApresentadorJanelas.h"
 #include "shared/ui/uCadastroClienteUtilOffline.h"
@@ -35,12 +34,15 @@ int comJanela(QApplication& app) {
     TApresentadorJanelas apresentador; // alerts and the loading window from now on
 
     exportador::TFPrincipal principal;
-    // The work the window shows and drives; it connects at the window's first show.
-    const std::unique_ptr<exportador::TExportador> trabalho = exportador::CriaExportador(principal);
-    principal.DefineExportador(trabalho.get());
-    // The offline client forms work on the data module's connection; created hidden.
-    if (exportador::DM1())
-        CriaFormulariosOffline(exportador::DM1()->ZConnection1);
+    // The offline client forms, created hidden, work on a connection of the window thread (the
+    // worker's connection belongs to the worker's thread), made once the worker has connected.
+    TConexao formularios(QStringLiteral("exportador.Formularios"));
+    CriaFormulariosOffline(formularios);
+    QObject::connect(&principal.Trabalho(), &exportador::TTrabalhoExportador::Conectado, &app,
+                     [&formularios](bool conectou) {
+                         if (conectou && !formularios.Connected())
+                             ConectaFormulariosOffline(formularios);
+                     });
     principal.show();
     // The program ends with its main window, not with whichever window closed last (the
     // loading window closing after the connection would otherwise end it).
@@ -50,11 +52,7 @@ int comJanela(QApplication& app) {
             QCoreApplication::quit();
     });
     const int resultado = QApplication::exec();
-    // Forms first (they use the data module's connection), then the connections, while the
-    // SQL drivers are still loaded.
     LiberaFormulariosOffline();
-    LiberaDMConexao();
-    exportador::LiberaDM();
     return resultado;
 }
 } // namespace

@@ -289,7 +289,6 @@ void TExportador::IniciaProgresso(const QString& texto, int total) {
     FRotulo1 = total != 0 ? QStringLiteral("Exportando ") + texto : texto;
     FVisao.MostraProgresso(FRotulo1, total != 0 ? QStringLiteral("0 de %1").arg(total) : QString(),
                            0, total, true);
-    FVisao.ProcessaMensagens();
 }
 
 void TExportador::AvancaProgresso() {
@@ -298,7 +297,6 @@ void TExportador::AvancaProgresso() {
         ++FPosicao;
     FVisao.MostraProgresso(FRotulo1, QStringLiteral("%1 de %2").arg(FPosicao).arg(FMaximo),
                            FPosicao, FMaximo, false);
-    FVisao.ProcessaMensagens();
 }
 
 void TExportador::LimpaProgresso() {

@@ -18,23 +18,24 @@ class TDM1;
 struct TTabelaExportada;
 
 // Where the time of the batched tables goes, in nanoseconds summed over the tables; the
-// benchmark hands one to TExportador::Tempos. The window thread reads and fills the next batch
+// benchmark hands one to TExportador::Tempos. The exporter's thread reads and fills the next batch
 // while the sending thread writes the last one's JSON and waits for the service, so the parts
 // overlap: Espera is the sending time the reading did not hide.
 struct TTemposExportacao {
     qint64 Consulta = 0;  // opening the change-log queries (the count included)
     qint64 Leitura = 0;   // fetching the rows
     qint64 Registros = 0; // filling the records (the pictures included)
-    qint64 Espera = 0;    // the window thread waiting for the sending thread
+    qint64 Espera = 0;    // the exporter's thread waiting for the sending thread
     qint64 Envio = 0;     // the sending thread's own work: JSON text and HTTP (its CPU time)
     qint64 Servico = 0;   // the rest of the sending thread's calls: the service answering
     int Lotes = 0;
 };
 
-// The exporter's work on one data module, one window and one service: the emitter, the
-// progress area, the versions and the export procedures. Every procedure runs on the window
-// thread and reports a failure by raising EErro (after its log entries and alerts), which ends
-// the run; ExportaEmitente alone lets the run go on.
+// The exporter's work on one data module, one view and one service: the emitter, the
+// progress area, the versions and the export procedures. Every procedure runs on the thread
+// that made the data module (the worker's, in the program) and reports a failure by raising
+// EErro (after its log entries and alerts), which ends the run; ExportaEmitente alone lets the
+// run go on.
 class TExportador {
 public:
     // `pastaImagens`: the product picture folder; a picture's path is the folder followed by

@@ -4,24 +4,25 @@
 
 namespace importador {
 
-// What the importer's work needs of its main window. The window implements it; tests use a
-// recorder.
+// What the import work tells whoever shows it (the cycle, which passes it on to the window or
+// to the headless journal; tests use a recorder).
 class IVisaoImportador {
 public:
     virtual ~IVisaoImportador() = default;
     // The emitter's company name and CNPJ/CPF, as stored.
     virtual void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) = 0;
 
-    // What an import pass changes on the window.
+    // The status line.
     virtual void DefineStatus(const QString& texto) = 0;
-    virtual void HabilitaBotao(bool habilitado) = 0;
-    virtual void LigaTimer(bool ligado) = 0;
-    // Lets the window process its pending messages once, so the status label repaints.
-    virtual void ProcessaMensagens() = 0;
-    // Shows the new-order notice (once per pass with orders).
+    // The mode at rest after the connection or a pass: automatic (passes on the 6-second
+    // timer, the button off) or manual (no timer, the button on).
+    virtual void DefineModo(bool automatico) = 0;
+    // A pass is at the order with this idnuvem (its status line says so too).
+    virtual void PedidoEmAndamento(int idnuvem) { Q_UNUSED(idnuvem) }
+    // Shows the new-order notice (once per pass that stored orders).
     virtual void MostraAviso() = 0;
     // Asked before each order: true ends the pass there, the orders stored so far kept whole
-    // (the headless importer asked to stop). The window never asks.
+    // (the program is ending).
     virtual bool DeveParar() const { return false; }
 };
 

@@ -11,8 +11,7 @@ bool ImportacaoAutomatica(const TDM1& dm) {
 }
 
 void AplicaModo(IVisaoImportador& visao, bool automatico) {
-    visao.LigaTimer(automatico);
-    visao.HabilitaBotao(!automatico);
+    visao.DefineModo(automatico);
 }
 
 QString StatusDoModo(bool automatico, int comErro) {

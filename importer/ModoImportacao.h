@@ -12,7 +12,7 @@ class TDM1;
 // connection read it.
 bool ImportacaoAutomatica(const TDM1& dm);
 
-// The window at rest in a mode: automatic, the timer on and the button off; manual, the timer
+// The work at rest in a mode: automatic, the timer on and the button off; manual, the timer
 // off and the button on.
 void AplicaModo(IVisaoImportador& visao, bool automatico);
 // The status line of a mode at rest: "Importação Automática", or nothing in manual mode;

@@ -1,34 +1,20 @@
 #include "importer/ServicoImportador.h"
 
 #include "dto/Erro.h"
-#include "importer/ConexaoImportador.h"
-#include "importer/uFuncoesImportador.h"
 #include "shared/ArquivoIni.h"
+#include "shared/LinhaDeTrabalho.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <QDateTime>
-#include <QDeadlineTimer>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QEventLoop>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
 namespace importador {
-
-int EsperaAposPasso(int falhasSeguidas, double sorteio) {
-    if (falhasSeguidas <= 0)
-        return EsperaNormalMs;
-    qint64 base = EsperaNormalMs;
-    for (int i = 1; i < falhasSeguidas && base < EsperaMaximaMs; ++i)
-        base *= 2;
-    base = qMin<qint64>(base, EsperaMaximaMs);
-    const double fracao = qBound(0.0, sorteio, 1.0);
-    return int(base - qint64(fracao * double(base) / 5));
-}
 
 void EscreveDiario(const QString& texto) {
     const QString linha =
@@ -44,59 +30,56 @@ bool TApresentadorDiario::ExibeMensagem(const QString& Texto, TTipoAlerta, const
     return false;
 }
 
-TServicoImportador::TServicoImportador() {
-    Conecta = [this] { return ConectarBanco(*this); };
-    ImportaPedidos = [](IVisaoImportador& visao) { ::importador::ImportaPedidos(visao); };
-    Espera = [this](int ms) {
-        // Short naps, so that a stop request is seen within a tenth of a second.
-        const QDeadlineTimer prazo(ms);
-        while (!DeveParar() && !prazo.hasExpired())
-            QThread::msleep(quint32(qBound<qint64>(qint64(1), prazo.remainingTime(), qint64(100))));
-    };
-    Sorteio = [] { return QRandomGenerator::global()->generateDouble(); };
+TServicoImportador::TServicoImportador() : FCiclo(std::make_unique<TCicloImportador>(true)) {
+    Espera = [](int ms) { return ms; };
+}
+
+void TServicoImportador::Para() {
+    FParar.store(true);
+    if (TCicloImportador* ciclo = FEmExecucao.load())
+        ciclo->Para();
 }
 
 int TServicoImportador::Executa() {
     EscreveDiario(QStringLiteral("importador sem janela iniciado; arquivo.ini: %1; log: %2")
                       .arg(CaminhoArquivoIni(), CaminhoArquivoLog()));
-    int falhas = 0;
-    bool conectado = false;
-    while (!DeveParar()) {
-        bool ok = false;
-        if (!conectado)
-            conectado = Conecta();
-        if (conectado && !DeveParar()) {
-            try {
-                ImportaPedidos(*this);
-                ok = true;
-            } catch (const std::exception&) {
-                // The pass logged and alerted its error; the database may be what failed, so
-                // the next attempt connects again.
-                conectado = false;
-            }
-        }
-        if (DeveParar())
-            break;
-        falhas = ok ? 0 : falhas + 1;
-        const int ms = EsperaAposPasso(falhas, Sorteio());
-        if (!ok)
+    TCicloImportador* ciclo = FCiclo.release();
+    // The journal is written from the cycle's thread: a line is one write of its own.
+    QObject::connect(
+        ciclo, &TCicloImportador::EmitenteCarregado, ciclo,
+        [](const QString& razaoSocial, const QString& cnpjcpf) {
+            EscreveDiario(
+                QStringLiteral("conectado; emitente %1, CNPJ/CPF %2").arg(razaoSocial, cnpjcpf));
+        });
+    QObject::connect(ciclo, &TCicloImportador::PedidoImportando, ciclo, [](int idnuvem) {
+        EscreveDiario(QStringLiteral("Importando Pedido Nº%1").arg(idnuvem));
+    });
+    // The wait is asked of this thread, which runs its event loop meanwhile.
+    QObject contexto;
+    ciclo->Espera = [this, &contexto](int ms) {
+        int real = ms;
+        QMetaObject::invokeMethod(
+            &contexto, [&] { real = Espera(ms); }, Qt::BlockingQueuedConnection);
+        return real;
+    };
+    QObject::connect(ciclo, &TCicloImportador::EsperaEscolhida, ciclo, [](int ms, int falhas) {
+        if (falhas > 0)
             EscreveDiario(QStringLiteral("falha %1 seguida; nova tentativa em %2 s")
                               .arg(falhas)
                               .arg(ms / 1000.0, 0, 'f', 1));
-        Espera(ms);
+    });
+    QEventLoop espera;
+    QObject::connect(ciclo, &TCicloImportador::Encerrado, &espera, &QEventLoop::quit);
+    {
+        TLinhaDeTrabalho linha(ciclo, [ciclo] { ciclo->Conecta(); });
+        FEmExecucao.store(ciclo);
+        if (FParar.load())
+            ciclo->Para();
+        espera.exec();
+        FEmExecucao.store(nullptr);
     }
     EscreveDiario(QStringLiteral("importador sem janela encerrado"));
     return 0;
-}
-
-void TServicoImportador::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {
-    EscreveDiario(QStringLiteral("conectado; emitente %1, CNPJ/CPF %2").arg(razaoSocial, cnpjcpf));
-}
-
-void TServicoImportador::DefineStatus(const QString& texto) {
-    // Only the orders in progress are worth a line; the idle texts are for a window.
-    if (texto.startsWith(QStringLiteral("Importando")))
-        EscreveDiario(texto);
 }
 
 namespace {

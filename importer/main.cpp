@@ -1,10 +1,10 @@
+#include "importer/CicloImportador.h"
 #include "importer/ServicoImportador.h"
 #include "importer/UDM1.h"
-#include "importer/uFuncoesImportador.h"
 #include "importer/ui/UAlertaPedido.h"
 #include "importer/ui/uPrincipal.h"
 #include "importer/VerificacaoImportador.h"
-#include "shared/dbDMConexao.h"
+#include "shared/Conexao.h"
 #include "shared/LinhaComando.h"
 #include "shared/ui/ApresentadorJanelas.h"
 #include "shared/ui/uCadastroClienteUtilOffline.h"
@@ -34,8 +34,6 @@ int semJanela(const TLinhaComando& linha) {
         importador::InstalaSinaisParada(servico);
         const int resultado = servico.Executa();
         InstalaApresentador(nullptr);
-        LiberaDMConexao();
-        importador::LiberaDM();
         return resultado;
     }
     default:
@@ -50,23 +48,21 @@ int comJanela(QApplication& app) {
 
     importador::TFAlertaPedido aviso;
     importador::TFPrincipal principal(&aviso);
-    principal.ImportaPedidos = [](importador::IVisaoImportador& v) {
-        importador::ImportaPedidos(v);
-    };
     QObject::connect(
         &principal, &importador::TFPrincipal::ProgramaEncerrado, &app,
         [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // The offline client forms work on the data module's connection; created hidden.
-    importador::CriaDM();
-    if (importador::DM1())
-        CriaFormulariosOffline(importador::DM1()->ZConnection1);
+    // The offline client forms, created hidden, work on a connection of the window thread (the
+    // cycle's connection belongs to the cycle's thread), made once the cycle has connected.
+    TConexao formularios(QStringLiteral("importador.Formularios"));
+    CriaFormulariosOffline(formularios);
+    QObject::connect(&principal.Ciclo(), &importador::TCicloImportador::Conectado, &app,
+                     [&formularios](bool conectou) {
+                         if (conectou && !formularios.Connected())
+                             ConectaFormulariosOffline(formularios);
+                     });
     principal.show();
     const int resultado = QApplication::exec();
-    // Forms first (they use the data module's connection), then the connections, while the
-    // SQL drivers are still loaded.
     LiberaFormulariosOffline();
-    LiberaDMConexao();
-    importador::LiberaDM();
     return resultado;
 }
 } // namespace

@@ -731,7 +731,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
                 break;
             visao.DefineStatus(QStringLiteral("Importando Pedido Nº") +
                                QString::number(pedido->IdNuvem));
-            visao.ProcessaMensagens();
+            visao.PedidoEmAndamento(pedido->IdNuvem);
             TPedidoDoGrupo p;
             p.Pedido = pedido;
             try {

@@ -19,6 +19,16 @@ int portaComoInteiro(const QString& texto) {
 }
 } // namespace
 
+void ConectaComIni(TConexao& conexao, const TConfiguracaoIni& ini) {
+    conexao.Disconnect();
+    conexao.Server = ini.Host;
+    conexao.Password = ini.Senha;
+    conexao.User = ini.Login;
+    conexao.Database = ini.Nome;
+    conexao.Port = portaComoInteiro(ini.Porta);
+    conexao.Connect();
+}
+
 bool ConectarBanco(const TPassosConexao& passos) {
     TConexao* principal = passos.CriaDM ? passos.CriaDM() : nullptr;
 
@@ -29,13 +39,7 @@ bool ConectarBanco(const TPassosConexao& passos) {
     try {
         if (!principal)
             throw EErro(QStringLiteral("O módulo de dados não foi criado"));
-        principal->Disconnect();
-        principal->Server = ini.Host;
-        principal->Password = ini.Senha;
-        principal->User = ini.Login;
-        principal->Database = ini.Nome;
-        principal->Port = portaComoInteiro(ini.Porta);
-        principal->Connect();
+        ConectaComIni(*principal, ini);
 
         AtivarDB(*principal, 0);
 

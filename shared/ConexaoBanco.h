@@ -4,6 +4,7 @@
 #include <QString>
 
 class TConexao;
+struct TConfiguracaoIni;
 
 // What differs between the two programs in the start-up connection.
 struct TPassosConexao {
@@ -17,6 +18,10 @@ struct TPassosConexao {
 };
 
 extern const QString MensagemFalhaConexao;
+
+// Gives `conexao` the server, port, database, user and password of arquivo.ini and connects
+// it; raises EErro (a port that is no number included).
+void ConectaComIni(TConexao& conexao, const TConfiguracaoIni& ini);
 
 // The start-up connection step of both programs: shows the loading window, reads
 // arquivo.ini, connects the main connection and the connection module, opens the start-up

@@ -4,15 +4,37 @@
 #include "shared/Relogio.h"
 
 #include <cstdio>
+#include <memory>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
+#include <type_traits>
 
 namespace {
 IApresentador* apresentador = nullptr;
+// Lives on the thread that installed the presenter: calls from other threads are queued to it.
+std::unique_ptr<QObject> contextoApresentador;
+
+// Runs `chamada` on the presenter's thread and gives back its result.
+template <class F> auto noApresentador(F chamada) {
+    QObject* contexto = contextoApresentador.get();
+    if (!contexto || contexto->thread() == QThread::currentThread())
+        return chamada();
+    using R = decltype(chamada());
+    if constexpr (std::is_void_v<R>) {
+        QMetaObject::invokeMethod(contexto, chamada, Qt::BlockingQueuedConnection);
+    } else {
+        R resultado{};
+        QMetaObject::invokeMethod(
+            contexto, [&] { resultado = chamada(); }, Qt::BlockingQueuedConnection);
+        return resultado;
+    }
+}
 
 // The short date of the current locale and a time with seconds, as the entry's stamp.
 QString textoDataHora(const QDateTime& momento) {
@@ -59,6 +81,7 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
 
 void InstalaApresentador(IApresentador* novo) {
     apresentador = novo;
+    contextoApresentador.reset(novo ? new QObject : nullptr);
 }
 
 IApresentador* ApresentadorAtual() {
@@ -71,17 +94,25 @@ bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& Captio
         std::fprintf(stderr, "%s\n", Texto.toLocal8Bit().constData());
         return false;
     }
-    return apresentador->ExibeMensagem(Texto, Tipo, CaptionConfirmar, CaptionCancelar);
+    return noApresentador([&] {
+        return apresentador
+                   ? apresentador->ExibeMensagem(Texto, Tipo, CaptionConfirmar, CaptionCancelar)
+                   : false;
+    });
 }
 
 void ExibeCarregando(bool Fechar) {
-    if (apresentador)
-        apresentador->ExibeCarregando(Fechar);
+    noApresentador([&] {
+        if (apresentador)
+            apresentador->ExibeCarregando(Fechar);
+    });
 }
 
 void AtualizaCarregando(const QString& Texto) {
-    if (apresentador)
-        apresentador->AtualizaCarregando(Texto);
+    noApresentador([&] {
+        if (apresentador)
+            apresentador->AtualizaCarregando(Texto);
+    });
 }
 
 QString PastaLog() {

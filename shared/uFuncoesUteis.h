@@ -25,7 +25,11 @@ public:
 };
 
 // Installs the presenter used from now on (null: alerts go to the standard error stream and
-// answer false). The caller keeps ownership.
+// answer false). The caller keeps ownership. The presenter belongs to the thread that installs
+// it: a call from another thread (the programs' work runs on a thread of its own) is made on
+// the presenter's thread, the caller waiting for it, so an alert is answered before the work
+// goes on and the user sees alerts in the order the work raised them. That thread must be
+// running its event loop meanwhile; it never waits on the work without one.
 void InstalaApresentador(IApresentador* apresentador);
 IApresentador* ApresentadorAtual();
 

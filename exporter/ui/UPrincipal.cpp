@@ -1,7 +1,8 @@
 #include "exporter/ui/UPrincipal.h"
 
 #include "exporter/ConexaoExportador.h"
-#include "exporter/uFuncoesExportador.h"
+#include "exporter/TrabalhoExportador.h"
+#include "shared/LinhaDeTrabalho.h"
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
@@ -107,16 +108,22 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
+
+    // What the worker tells reaches the window through queued calls, in the order it was told.
+    FTrabalho = new TTrabalhoExportador;
+    connect(FTrabalho, &TTrabalhoExportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
+    connect(FTrabalho, &TTrabalhoExportador::Progresso, this, &TFPrincipal::MostraProgresso);
+    connect(FTrabalho, &TTrabalhoExportador::Terminado, this, &TFPrincipal::aoTerminar);
+    FLinha = std::make_unique<TLinhaDeTrabalho>(FTrabalho);
 }
 
-TFPrincipal::~TFPrincipal() = default;
-
-TEmitente* TFPrincipal::Emitente() const {
-    return FExportador ? FExportador->Emitente.get() : nullptr;
+TFPrincipal::~TFPrincipal() {
+    // A run in hand goes to its end first.
+    FLinha.reset();
 }
 
-TVersao* TFPrincipal::Versoes() const {
-    return FExportador ? FExportador->Versoes.get() : nullptr;
+bool TFPrincipal::TemEmitente() const {
+    return FTrabalho->TemEmitente();
 }
 
 void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {
@@ -138,10 +145,6 @@ void TFPrincipal::MostraProgresso(const QString& rotulo1, const QString& rotulo2
     }
 }
 
-void TFPrincipal::ProcessaMensagens() {
-    QCoreApplication::processEvents();
-}
-
 void TFPrincipal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!FMostrado) {
@@ -151,30 +154,20 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormShow() {
-    if (FExportador)
-        FExportador->LimpaProgresso();
-    // The result is not needed: without a connection the window stays open, without emitter.
-    ConectarBanco(*this, [this] {
-        if (FExportador)
-            FExportador->CarregaDadosEmitente();
-    });
+    QMetaObject::invokeMethod(FTrabalho, &TTrabalhoExportador::Conecta, Qt::QueuedConnection);
 }
 
-void TFPrincipal::Executa(const std::function<void()>& trabalho) {
+void TFPrincipal::Executa(void (TTrabalhoExportador::*trabalho)()) {
     if (!btnExportar->isEnabled())
         return;
-    if (!PodeEnviar(FExportador))
+    if (!PodeEnviar(FTrabalho->TemEmitente()))
         return;
     btnExportar->setEnabled(false);
     btnApagar->setEnabled(false);
-    QString erro;
-    bool falhou = false;
-    try {
-        trabalho();
-    } catch (const std::exception& e) {
-        falhou = true;
-        erro = QString::fromUtf8(e.what());
-    }
+    QMetaObject::invokeMethod(FTrabalho, trabalho, Qt::QueuedConnection);
+}
+
+void TFPrincipal::aoTerminar(bool falhou, const QString& erro) {
     btnExportar->setEnabled(true);
     btnApagar->setEnabled(true);
     if (falhou)
@@ -182,11 +175,11 @@ void TFPrincipal::Executa(const std::function<void()>& trabalho) {
 }
 
 void TFPrincipal::btnExportarClick() {
-    Executa([this] { FExportador->ExportaTabelas(); });
+    Executa(&TTrabalhoExportador::Exporta);
 }
 
 void TFPrincipal::btnApagarClick() {
-    Executa([this] { FExportador->ApagarTabelas(); });
+    Executa(&TTrabalhoExportador::Apaga);
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {

@@ -1,45 +1,35 @@
 #pragma once
 
-#include "exporter/IVisaoExportador.h"
-
 #include <functional>
+#include <memory>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
-class TEmitente;
-class TVersao;
+class TLinhaDeTrabalho;
 
 namespace exportador {
 
-class TExportador;
+class TTrabalhoExportador;
 
 // The application title, also the caption of the standard error box.
 extern const QString TituloAplicacao;
 
-// The exporter's main window: the emitter, the progress area and the two buttons. It shows
-// the work it is given (DefineExportador): at its first show it empties the progress area and
-// connects, loading the emitter; its buttons run the exporter's run and wipe.
-class TFPrincipal : public QWidget, public IVisaoExportador {
+// The exporter's main window: the emitter, the progress area and the two buttons. The work is
+// its worker's, on a thread of its own: at the window's first show the worker empties the
+// progress area and connects, loading the emitter; the buttons ask it for a run or a wipe, and
+// the window stays responsive while the service answers.
+class TFPrincipal : public QWidget {
     Q_OBJECT
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
     ~TFPrincipal() override;
 
-    // The exporter the window drives, made on this window as its view; it must outlive the
-    // window's use of it. Without one the buttons refuse as without an emitter.
-    void DefineExportador(TExportador* exportador) { FExportador = exportador; }
-    TExportador* Exportador() const { return FExportador; }
-
-    // The business and the service's versions as the exporter holds them (null until loaded).
-    TEmitente* Emitente() const;
-    TVersao* Versoes() const;
-
-    void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) override;
-    void MostraProgresso(const QString& rotulo1, const QString& rotulo2, int posicao, int maximo,
-                         bool mostraRotulos) override;
-    void ProcessaMensagens() override;
+    // The worker the window shows (its connection, runs and wipes).
+    TTrabalhoExportador& Trabalho() const { return *FTrabalho; }
+    // Whether the worker loaded the emitter at the connection.
+    bool TemEmitente() const;
 
     QWidget* pnBarraAzul;
     QLabel* imgLogo;
@@ -61,6 +51,9 @@ public:
     std::function<void(const QString&)> MostraErroPadrao;
 
 public Q_SLOTS:
+    void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf);
+    void MostraProgresso(const QString& rotulo1, const QString& rotulo2, int posicao, int maximo,
+                         bool mostraRotulos);
     void btnExportarClick();
     void btnApagarClick();
 
@@ -70,10 +63,13 @@ protected:
 
 private:
     void FormShow();
-    // Runs a run or a wipe with both buttons disabled (so a close request is refused too).
-    void Executa(const std::function<void()>& trabalho);
+    // Asks the worker for a run or a wipe; both buttons stay disabled until it is over (so a
+    // close request is refused too).
+    void Executa(void (TTrabalhoExportador::*trabalho)());
+    void aoTerminar(bool falhou, const QString& erro);
     bool FMostrado = false;
-    TExportador* FExportador = nullptr;
+    TTrabalhoExportador* FTrabalho; // on its thread, owned by FLinha
+    std::unique_ptr<TLinhaDeTrabalho> FLinha;
 };
 
 } // namespace exportador

@@ -1,9 +1,8 @@
 #include "importer/ui/uPrincipal.h"
 
-#include "dto/Erro.h"
-#include "importer/ConexaoImportador.h"
-#include "importer/ModoImportacao.h"
+#include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
+#include "shared/LinhaDeTrabalho.h"
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
@@ -73,11 +72,6 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
                     QStringLiteral("Pedidos são baixados automaticamente de 6 em 6 segundos"),
                     QRect(0, 302, 401, 20), 11, true, QStringLiteral("#404040"));
 
-    tmImportaPedidos = new QTimer(this);
-    tmImportaPedidos->setObjectName(QStringLiteral("tmImportaPedidos"));
-    tmImportaPedidos->setInterval(6000);
-    connect(tmImportaPedidos, &QTimer::timeout, this, &TFPrincipal::tmImportaPedidosTimer);
-
     PMRxAplication = new QMenu(this);
     PMRxAplication->setObjectName(QStringLiteral("PMRxAplication"));
     PMSAbrir = PMRxAplication->addAction(QStringLiteral("Abrir"));
@@ -107,10 +101,33 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 
+    // What the cycle tells reaches the window through queued calls (it lives on another
+    // thread), in the order it was told.
+    FCiclo = new TCicloImportador(false);
+    connect(FCiclo, &TCicloImportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
+    connect(FCiclo, &TCicloImportador::StatusDefinido, this, &TFPrincipal::DefineStatus);
+    connect(FCiclo, &TCicloImportador::ModoDefinido, this, &TFPrincipal::aoModo);
+    connect(FCiclo, &TCicloImportador::PedidosChegaram, this, [this] {
+        if (FAviso)
+            FAviso->Mostra();
+    });
+    connect(FCiclo, &TCicloImportador::PassagemIniciada, this,
+            [this] { btnImportar->setEnabled(false); });
+    connect(FCiclo, &TCicloImportador::PassagemTerminada, this, &TFPrincipal::aoFimDaPassagem);
+    connect(FCiclo, &TCicloImportador::Conectado, this, [this](bool conectou) {
+        if (!conectou)
+            Q_EMIT ProgramaEncerrado();
+    });
+    FLinha = std::make_unique<TLinhaDeTrabalho>(FCiclo);
+
     FormCreate(nomeInstancia);
 }
 
-TFPrincipal::~TFPrincipal() = default;
+TFPrincipal::~TFPrincipal() {
+    // Ends after the order in hand.
+    FCiclo->Para();
+    FLinha.reset();
+}
 
 void TFPrincipal::FormCreate(const QString& nomeInstancia) {
     Encerrar = false;
@@ -133,42 +150,30 @@ void TFPrincipal::FormShow() {
         Q_EMIT ProgramaEncerrado();
         return;
     }
-    // A show from the tray while a pass lets messages through must not reconnect under it.
-    if (FPassoEmAndamento || FConectando)
+    // A show from the tray while a pass runs does not reconnect under it.
+    if (FCiclo->Ocupado())
         return;
     lbStatus->clear();
-    FConectando = true;
-    const bool conectou = ConectarBanco(*this);
-    FConectando = false;
-    if (!conectou) {
-        Q_EMIT ProgramaEncerrado();
-        return;
-    }
-    IniciaModo(*this);
-}
-
-void TFPrincipal::tmImportaPedidosTimer() {
-    tmImportaPedidos->stop();
-    ExecutaPasso();
+    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::Conecta, Qt::QueuedConnection);
 }
 
 void TFPrincipal::btnImportarClick() {
-    ExecutaPasso();
+    if (!btnImportar->isEnabled() || FCiclo->Ocupado())
+        return;
+    // Off until the pass is over: a second click cannot ask for another.
+    btnImportar->setEnabled(false);
+    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::ImportaAgora, Qt::QueuedConnection);
 }
 
-void TFPrincipal::ExecutaPasso() {
-    // A click that arrives while a pass lets messages through is ignored.
-    if (FPassoEmAndamento || !ImportaPedidos)
-        return;
-    FPassoEmAndamento = true;
-    try {
-        ImportaPedidos(*this);
-    } catch (const EErro& e) {
-        FPassoEmAndamento = false;
-        MostraErroPadrao(e.Mensagem());
-        return;
-    }
-    FPassoEmAndamento = false;
+void TFPrincipal::aoModo(bool automatico) {
+    FAutomatico = automatico;
+    btnImportar->setEnabled(!automatico);
+}
+
+void TFPrincipal::aoFimDaPassagem(bool falhou, const QString& erro) {
+    btnImportar->setEnabled(!FAutomatico);
+    if (falhou)
+        MostraErroPadrao(erro);
 }
 
 void TFPrincipal::changeEvent(QEvent* event) {
@@ -204,7 +209,8 @@ void TFPrincipal::Sair1Click() {
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
-    tmImportaPedidos->stop();
+    // No pass starts from now on; the one in hand ends after its order.
+    FCiclo->Para();
     RxTrayIcon1->hide();
     event->accept();
     Q_EMIT ProgramaEncerrado();
@@ -217,26 +223,6 @@ void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpj
 
 void TFPrincipal::DefineStatus(const QString& texto) {
     lbStatus->setText(texto);
-}
-
-void TFPrincipal::HabilitaBotao(bool habilitado) {
-    btnImportar->setEnabled(habilitado);
-}
-
-void TFPrincipal::LigaTimer(bool ligado) {
-    if (ligado)
-        tmImportaPedidos->start();
-    else
-        tmImportaPedidos->stop();
-}
-
-void TFPrincipal::ProcessaMensagens() {
-    QCoreApplication::processEvents();
-}
-
-void TFPrincipal::MostraAviso() {
-    if (FAviso)
-        FAviso->Mostra();
 }
 
 } // namespace importador

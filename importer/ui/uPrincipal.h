@@ -1,7 +1,6 @@
 #pragma once
 
 #include "importer/InstanciaUnica.h"
-#include "importer/IVisaoImportador.h"
 
 #include <functional>
 #include <memory>
@@ -9,16 +8,20 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
+
+class TLinhaDeTrabalho;
 
 namespace importador {
 
+class TCicloImportador;
 class TFAlertaPedido;
 
 // The importer's main window: the emitter it works for, the import state, the button to import
-// by hand, the polling timer and the notification-area icon.
-class TFPrincipal : public QWidget, public IVisaoImportador {
+// by hand and the notification-area icon. The work (connection, timer, passes) is its cycle's,
+// on a thread of its own: the window shows what the cycle tells and stays responsive while a
+// pass waits for the database or the service.
+class TFPrincipal : public QWidget {
     Q_OBJECT
 public:
     explicit TFPrincipal(TFAlertaPedido* aviso = nullptr,
@@ -26,13 +29,8 @@ public:
                          QWidget* parent = nullptr);
     ~TFPrincipal() override;
 
-    // IVisaoImportador
-    void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) override;
-    void DefineStatus(const QString& texto) override;
-    void HabilitaBotao(bool habilitado) override;
-    void LigaTimer(bool ligado) override;
-    void ProcessaMensagens() override;
-    void MostraAviso() override;
+    // The cycle the window shows; its parts may be replaced (tests) before the first show.
+    TCicloImportador& Ciclo() const { return *FCiclo; }
 
     QLabel* Image1;
     QLabel* lbRazaosocial;
@@ -42,22 +40,19 @@ public:
     QLabel* lbStatus;
     QPushButton* btnImportar;
     QLabel* Label1;
-    QTimer* tmImportaPedidos;
     QSystemTrayIcon* RxTrayIcon1;
     QMenu* PMRxAplication;
     QAction* PMSAbrir;
     QAction* Sair1;
     bool Encerrar = false;
 
-    // The import pass the window runs; errors it raises reach MostraErroPadrao.
-    std::function<void(IVisaoImportador&)> ImportaPedidos;
-    // The platform's standard error box (one OK button, the application title as caption).
+    // The platform's standard error box (one OK button, the application title as caption); a
+    // failed pass's error reaches it.
     std::function<void(const QString&)> MostraErroPadrao;
 
-    bool PassoEmAndamento() const { return FPassoEmAndamento; }
-
 public Q_SLOTS:
-    void tmImportaPedidosTimer();
+    void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf);
+    void DefineStatus(const QString& texto);
     void btnImportarClick();
     void ApplicationEvents1Minimize();
     void RxTrayIcon1DblClick();
@@ -76,13 +71,15 @@ protected:
 private:
     void FormCreate(const QString& nomeInstancia);
     void FormShow();
-    void ExecutaPasso();
     void MostraJanela();
+    void aoModo(bool automatico);
+    void aoFimDaPassagem(bool falhou, const QString& erro);
 
     TFAlertaPedido* FAviso;
     std::unique_ptr<TInstanciaUnica> FInstancia;
-    bool FPassoEmAndamento = false;
-    bool FConectando = false;
+    TCicloImportador* FCiclo; // on its thread, owned by FLinha
+    std::unique_ptr<TLinhaDeTrabalho> FLinha;
+    bool FAutomatico = false;
 };
 
 } // namespace importador

@@ -1,6 +1,8 @@
 #include "shared/ui/uCadastroClienteUtilOffline.h"
 
 #include "dto/Erro.h"
+#include "shared/ArquivoIni.h"
+#include "shared/ConexaoBanco.h"
 #include "shared/Documentos.h"
 #include "shared/ModeloListaCidade.h"
 #include "shared/uFuncoesUteis.h"
@@ -400,4 +402,13 @@ void CriaFormulariosOffline(TConexao& conexao) {
 
 void LiberaFormulariosOffline() {
     delete instancia;
+}
+
+void ConectaFormulariosOffline(TConexao& conexao) {
+    try {
+        ConectaComIni(conexao, TConfiguracaoIni::Le());
+    } catch (const EErro& e) {
+        GravaLogErro(QString(), QString(), QStringLiteral("ConectaFormulariosOffline"),
+                     e.Mensagem(), false);
+    }
 }

@@ -108,3 +108,6 @@ TFCadastroClienteUtilOffline* FCadastroClienteUtilOffline();
 void CriaFormulariosOffline(TConexao& conexao);
 // Destroys both forms (at program end, and between tests).
 void LiberaFormulariosOffline();
+// Connects the forms' connection with arquivo.ini's values; a failure is only logged (the
+// program's own connection has just answered, and the forms are not in the way of its work).
+void ConectaFormulariosOffline(TConexao& conexao);

@@ -34,13 +34,11 @@ public:
         Maximo = maximo;
         Visivel = Visivel || mostra;
         ++Chamadas;
-    }
-    void ProcessaMensagens() override {
         ++Mensagens;
         if (AoProcessar)
             AoProcessar();
     }
-    std::function<void()> AoProcessar; // runs while the work lets messages through
+    std::function<void()> AoProcessar; // runs as the work shows its progress
 
     QString Rotulo1, Rotulo2;
     int Posicao = -1, Maximo = -1, Chamadas = 0, Mensagens = 0;

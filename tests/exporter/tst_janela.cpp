@@ -1,12 +1,15 @@
 #include "exporter/ConexaoExportador.h"
+#include "exporter/TrabalhoExportador.h"
 #include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
 #include "exporter/ui/UPrincipal.h"
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
 #include "tests/common/LogTeste.h"
+#include "tests/common/Pulso.h"
 #include "tests/service/ServicoTeste.h"
 
 #include <QDir>
@@ -37,10 +40,21 @@ class TstJanela : public QObject {
                 .toUtf8());
     }
 
+    // Shows the window and waits for the connection its first show asks the worker for.
     static void mostra(TFPrincipal& janela) {
+        TContaSinal conectado(&janela.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QCoreApplication::processEvents();
+        QVERIFY(conectado.Espera());
+    }
+
+    // Clicks a button and, when the window took the click (its buttons went off), waits for
+    // the worker to finish the run or the wipe.
+    static void clica(TFPrincipal& janela, void (TFPrincipal::*clique)()) {
+        TContaSinal fim(&janela.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
+        (janela.*clique)();
+        if (!janela.btnExportar->isEnabled())
+            QVERIFY(fim.Espera(1, 300000));
     }
 
     qint64 ultimaRequisicao() {
@@ -69,10 +83,8 @@ private Q_SLOTS:
     void exportacaoCompletaESegunda() {
         TApresentadorGravador apresentador;
         TFPrincipal janela;
-        const auto trabalho = exportador::CriaExportador(janela);
-        janela.DefineExportador(trabalho.get());
         mostra(janela);
-        QVERIFY(janela.Emitente());
+        QVERIFY(janela.TemEmitente());
         QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-antes.png")));
 
         // Looked at while the run lets messages through: both buttons off, close refused.
@@ -93,7 +105,7 @@ private Q_SLOTS:
         QStringList erros;
         janela.MostraErroPadrao = [&](const QString& m) { erros << m; };
 
-        janela.btnExportarClick();
+        clica(janela, &TFPrincipal::btnExportarClick);
         espia.stop();
         QVERIFY(erros.isEmpty());
         QVERIFY(viuDurante);
@@ -111,7 +123,7 @@ private Q_SLOTS:
         // Nothing changed since: only the versions, the configuration (and the payment
         // forms, sent whole) travel again.
         const qint64 antes = ultimaRequisicao();
-        janela.btnExportarClick();
+        clica(janela, &TFPrincipal::btnExportarClick);
         const QStringList segunda = caminhosDesde(antes);
         QSet<QString> enviados(segunda.begin(), segunda.end());
         QVERIFY2(enviados.contains(QStringLiteral("/atualizaconfiguracao")),
@@ -137,7 +149,7 @@ private Q_SLOTS:
                                {"vezes", 3},
                                {"corpo", "lote recusado"}});
         const qint64 antesFalha = ultimaRequisicao();
-        janela.btnExportarClick();
+        clica(janela, &TFPrincipal::btnExportarClick);
         QCOMPARE(erros.size(), 1);
         const QStringList caminhos = caminhosDesde(antesFalha);
         QVERIFY(caminhos.contains(QStringLiteral("/atualizacliente")));
@@ -148,7 +160,7 @@ private Q_SLOTS:
 
         // The next run sends the clients again, since their version was not saved.
         const qint64 antesDeNovo = ultimaRequisicao();
-        janela.btnExportarClick();
+        clica(janela, &TFPrincipal::btnExportarClick);
         QCOMPARE(erros.size(), 1);
         QVERIFY(caminhosDesde(antesDeNovo).contains(QStringLiteral("/atualizacliente")));
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportação Finalizada"));
@@ -157,10 +169,8 @@ private Q_SLOTS:
     void apagar() {
         TApresentadorGravador apresentador;
         TFPrincipal janela;
-        const auto trabalho = exportador::CriaExportador(janela);
-        janela.DefineExportador(trabalho.get());
         mostra(janela);
-        janela.btnApagarClick();
+        clica(janela, &TFPrincipal::btnApagarClick);
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Tabelas Apagadas"));
 
         QFile::remove(pasta.filePath(QStringLiteral("VareloExportadorApi.log")));
@@ -169,10 +179,58 @@ private Q_SLOTS:
                                {"status", 404},
                                {"vezes", 3},
                                {"corpo", "desconhecido"}});
-        janela.btnApagarClick();
+        clica(janela, &TFPrincipal::btnApagarClick);
         QCOMPARE(janela.lbCarregando1->text(), QString());
         QCOMPARE(janela.lbCarregando2->text(), QString());
         QCOMPARE(logteste::Funcoes(), (QStringList{"ApagarTabelas", "ApagarTabelas"}));
+        QVERIFY(apresentador.Alertas.isEmpty());
+    }
+
+    // The service holds a batch of clients for 15 s: the run waits on the worker's thread, and
+    // the window thread goes on (a timer there keeps beating, the window is drawn with the run's
+    // progress, a close is refused); once the answer comes the run ends as usual.
+    void respondeEnquantoOServicoSegura() {
+        TApresentadorGravador apresentador;
+        TFPrincipal janela;
+        mostra(janela);
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("update cliente set contato = 'Outro "
+                                                       "contato' where codcliente = 1")),
+                 QString());
+        constexpr int Segura = 15000;
+        servico.ProgramaFalha(
+            {{"caminho", "/atualizacliente"}, {"tipo", "atraso"}, {"atraso_ms", Segura}});
+        QStringList erros;
+        janela.MostraErroPadrao = [&](const QString& m) { erros << m; };
+        TContaSinal fim(&janela.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
+        QElapsedTimer relogio;
+        relogio.start();
+        // The run starts at the first beat; the clients come early in it, so for 8 s the run
+        // waits on the held batch while the window thread beats freely and the window is drawn.
+        QImage foto;
+        const TPulso pulso = MedePulso(
+            8000, [&] { janela.btnExportarClick(); }, [&] { foto = janela.grab().toImage(); });
+        // The fault was taken: the service did hold the batch.
+        QVERIFY(servico.AdminJson(QStringLiteral("/dev/falhas"))
+                    .object()
+                    .value("programadas")
+                    .toArray()
+                    .isEmpty());
+        QVERIFY2(pulso.MaiorIntervaloMs < 1000,
+                 qPrintable(QString::number(pulso.MaiorIntervaloMs)));
+        QVERIFY2(pulso.Batidas >= 100, qPrintable(QString::number(pulso.Batidas)));
+        QCOMPARE(fim.Vezes(), 0);
+        QVERIFY(FotoDesenhada(foto));
+        QVERIFY(SalvaFoto(foto, QStringLiteral("exportador-servico-segurando.png")));
+        QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportando Clientes"));
+        QVERIFY(!janela.btnExportar->isEnabled());
+        QVERIFY(!janela.close());
+        QVERIFY(janela.isVisible());
+
+        QVERIFY(fim.Espera(1, 300000));
+        QVERIFY(relogio.elapsed() >= Segura);
+        QCOMPARE(erros, QStringList());
+        QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportação Finalizada"));
+        QVERIFY(janela.btnExportar->isEnabled());
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 
@@ -181,14 +239,12 @@ private Q_SLOTS:
         escreveIni(QStringLiteral("abc"));
         TApresentadorGravador apresentador;
         TFPrincipal janela;
-        const auto trabalho = exportador::CriaExportador(janela);
-        janela.DefineExportador(trabalho.get());
         mostra(janela);
-        QVERIFY(!janela.Emitente());
+        QVERIFY(!janela.TemEmitente());
         apresentador.Limpa();
         const qint64 antes = ultimaRequisicao();
-        janela.btnExportarClick();
-        janela.btnApagarClick();
+        clica(janela, &TFPrincipal::btnExportarClick);
+        clica(janela, &TFPrincipal::btnApagarClick);
         QCOMPARE(apresentador.Textos(),
                  (QStringList{exportador::MensagemSemEmitente, exportador::MensagemSemEmitente}));
         QVERIFY(caminhosDesde(antes).isEmpty());

@@ -1,4 +1,5 @@
 #include "exporter/ConexaoExportador.h"
+#include "exporter/TrabalhoExportador.h"
 #include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
 #include "exporter/ui/UPrincipal.h"
@@ -6,6 +7,7 @@
 #include "shared/ConexaoBanco.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
 
 #include <QDir>
@@ -21,10 +23,12 @@ class TstPrincipal : public QObject {
     QTemporaryDir pasta;
     const QString banco = QStringLiteral("tst_principal_exportador");
 
+    // Shows the window and waits for the connection its first show asks the worker for.
     static void mostra(TFPrincipal& janela) {
+        TContaSinal conectado(&janela.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QCoreApplication::processEvents();
+        QVERIFY(conectado.Espera());
     }
 
 private Q_SLOTS:
@@ -41,8 +45,6 @@ private Q_SLOTS:
         EscreveArquivoIni(pasta.path(), banco);
         TApresentadorGravador apresentador;
         TFPrincipal janela;
-        const auto trabalho = exportador::CriaExportador(janela);
-        janela.DefineExportador(trabalho.get());
         QCOMPARE(janela.size(), QSize(609, 308));
         QCOMPARE(janela.windowTitle(), QStringLiteral("Exportação API 14"));
         mostra(janela);
@@ -69,8 +71,6 @@ private Q_SLOTS:
         ini.close();
         TApresentadorGravador apresentador;
         TFPrincipal janela;
-        const auto trabalho = exportador::CriaExportador(janela);
-        janela.DefineExportador(trabalho.get());
         mostra(janela);
         QCOMPARE(apresentador.Textos(), QStringList{MensagemFalhaConexao});
         QVERIFY(janela.isVisible());

@@ -27,16 +27,13 @@ namespace {
 struct TVisaoImportador : importador::IVisaoImportador {
     void MostraEmitente(const QString&, const QString&) override {}
     void DefineStatus(const QString&) override {}
-    void HabilitaBotao(bool) override {}
-    void LigaTimer(bool) override {}
-    void ProcessaMensagens() override {}
+    void DefineModo(bool) override {}
     void MostraAviso() override {}
 };
 
 struct TVisaoExportador : exportador::IVisaoExportador {
     void MostraEmitente(const QString&, const QString&) override {}
     void MostraProgresso(const QString&, const QString&, int, int, bool) override {}
-    void ProcessaMensagens() override {}
 };
 
 void erro(const QString& texto) {

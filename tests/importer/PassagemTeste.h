@@ -7,7 +7,9 @@
 
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
+#include "importer/UDM1.h"
 #include "importer/uFuncoesImportador.h"
+#include "shared/dbDMConexao.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/common/LogTeste.h"
@@ -39,9 +41,20 @@ protected:
         QVERIFY(importador::ConectarBanco(visao));
     }
 
+    // The program's cycle makes its data modules on its own thread: the test's go first, and
+    // limpaPassagem makes them again for the next test.
+    static void soltaModulos() {
+        LiberaDMConexao();
+        importador::LiberaDM();
+    }
+
     // Each test starts with an empty queue, log and recorder, and only the demo's orders, and
     // as a new run of the program: no failed order reported yet.
     void limpaPassagem() {
+        if (!importador::DM1()) {
+            TVisaoGravadora visao;
+            QVERIFY(importador::ConectarBanco(visao));
+        }
         FServico.Limpa();
         logteste::Limpa();
         apresentador.Limpa();

@@ -2,6 +2,7 @@
 
 #include "importer/IVisaoImportador.h"
 
+#include <QList>
 #include <QStringList>
 
 // Stands in for the importer's main window: records what the work did to it.
@@ -12,7 +13,7 @@ struct TVisaoGravadora : importador::IVisaoImportador {
     bool BotaoHabilitado = true;
     bool TimerLigado = false;
     int Avisos = 0;
-    int Processamentos = 0;
+    QList<int> EmAndamento; // the orders a pass said it was at
 
     void MostraEmitente(const QString& r, const QString& c) override {
         Razao = r;
@@ -20,8 +21,10 @@ struct TVisaoGravadora : importador::IVisaoImportador {
         ++Chamadas;
     }
     void DefineStatus(const QString& texto) override { Status << texto; }
-    void HabilitaBotao(bool habilitado) override { BotaoHabilitado = habilitado; }
-    void LigaTimer(bool ligado) override { TimerLigado = ligado; }
-    void ProcessaMensagens() override { ++Processamentos; }
+    void DefineModo(bool automatico) override {
+        TimerLigado = automatico;
+        BotaoHabilitado = !automatico;
+    }
+    void PedidoEmAndamento(int idnuvem) override { EmAndamento << idnuvem; }
     void MostraAviso() override { ++Avisos; }
 };

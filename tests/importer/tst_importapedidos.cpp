@@ -157,7 +157,7 @@ private Q_SLOTS:
 
         QCOMPARE(visao.Status, (QStringList{QStringLiteral("Importando Pedido Nº%1").arg(idnuvem),
                                             "Importação Automática"}));
-        QCOMPARE(visao.Processamentos, 1);
+        QCOMPARE(visao.EmAndamento, QList<int>{idnuvem});
         QCOMPARE(visao.Avisos, 1);
         QVERIFY(visao.TimerLigado);
         QVERIFY(!visao.BotaoHabilitado);

@@ -3,6 +3,7 @@
 // of any size, an order refused on every pass, an order the reader cannot read, text the
 // database cannot hold; the automatic cycle (the window's and the headless one) goes on.
 #include "dto/Erro.h"
+#include "importer/CicloImportador.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/InstanciaUnica.h"
 #include "importer/ServicoImportador.h"
@@ -12,6 +13,7 @@
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/EsperaSinal.h"
 #include "tests/importer/FilaTeste.h"
 #include "tests/importer/PassagemTeste.h"
 #include "tests/importer/PedidosTeste.h"
@@ -37,15 +39,6 @@ struct TPedidoDoCenario {
     int Parcelas = 0;
     QString Observacao;      // of the order
     QString ObservacaoLinha; // of each line
-};
-
-// The headless importer, with the status lines it was given.
-struct TServicoGravador : importador::TServicoImportador {
-    QStringList Status;
-    void DefineStatus(const QString& texto) override {
-        Status << texto;
-        TServicoImportador::DefineStatus(texto);
-    }
 };
 
 } // namespace
@@ -226,26 +219,36 @@ private Q_SLOTS:
             importador::ImportaPedidos(visao, FServico.Cliente());
         };
         QString statusFinal;
+        // The cycle connects on its own thread.
+        soltaModulos();
         if (ciclo == QLatin1String("janela")) {
             importador::TFPrincipal janela(nullptr, instancia);
-            janela.ImportaPedidos = passagem;
+            janela.Ciclo().ImportaPedidos = passagem;
             QStringList caixas;
             janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
-            janela.LigaTimer(true); // automatic mode at rest
+            TContaSinal conectado(&janela.Ciclo(), &importador::TCicloImportador::Conectado);
+            TContaSinal fim(&janela.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
+            janela.show();
+            QVERIFY(conectado.Espera());
             for (int p = 0; p < passagens; ++p) {
                 chegam(pedidos, p, ids);
-                QVERIFY2(janela.tmImportaPedidos->isActive(), qPrintable(QString::number(p)));
-                QMetaObject::invokeMethod(janela.tmImportaPedidos, "timeout");
+                QVERIFY2(janela.Ciclo().TimerLigado(), qPrintable(QString::number(p)));
+                QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+                QVERIFY(fim.Espera(p + 1));
                 QCOMPARE(caixas, QStringList());
                 confere(pedidos, ids, p);
                 if (QTest::currentTestFailed())
                     return;
             }
-            QVERIFY(janela.tmImportaPedidos->isActive());
+            QVERIFY(janela.Ciclo().TimerLigado());
             statusFinal = janela.lbStatus->text();
         } else {
-            TServicoGravador servico;
-            servico.ImportaPedidos = passagem;
+            importador::TServicoImportador servico;
+            QStringList statusDoServico;
+            QObject::connect(
+                &servico.Ciclo(), &importador::TCicloImportador::StatusDefinido, &servico.Ciclo(),
+                [&](const QString& texto) { statusDoServico << texto; }, Qt::DirectConnection);
+            servico.Ciclo().ImportaPedidos = passagem;
             QList<int> esperas;
             servico.Espera = [&](int ms) {
                 esperas << ms;
@@ -254,13 +257,14 @@ private Q_SLOTS:
                     servico.Para();
                 else
                     chegam(pedidos, int(esperas.size()), ids);
+                return 0;
             };
             chegam(pedidos, 0, ids);
             QCOMPARE(servico.Executa(), 0);
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(esperas, QList<int>(passagens, importador::EsperaNormalMs));
-            statusFinal = servico.Status.value(servico.Status.size() - 1);
+            statusFinal = statusDoServico.value(statusDoServico.size() - 1);
         }
         QCOMPARE(statusFinal, status);
         const QStringList entradas = logteste::Descritas();

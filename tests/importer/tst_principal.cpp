@@ -1,4 +1,5 @@
 #include "dto/Erro.h"
+#include "importer/CicloImportador.h"
 #include "importer/InstanciaUnica.h"
 #include "importer/ModoImportacao.h"
 #include "importer/uFuncoesImportador.h"
@@ -7,16 +8,19 @@
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
 
 #include <cstdio>
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using importador::IVisaoImportador;
+using importador::TCicloImportador;
 using importador::TFPrincipal;
 
 // The importer's main window on the offscreen platform, against the real database.
@@ -37,10 +41,14 @@ class TstPrincipal : public QObject {
                  QString());
     }
 
-    // Shows the window and lets its show handler (the connection) run.
+    // Shows the window and waits for the connection its show asks the cycle for (none when
+    // the window is to end at once).
     static void mostra(TFPrincipal& janela) {
+        TContaSinal conectado(&janela.Ciclo(), &TCicloImportador::Conectado);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        if (!janela.Encerrar)
+            QVERIFY(conectado.Espera());
         QCoreApplication::processEvents();
     }
 
@@ -66,8 +74,8 @@ private Q_SLOTS:
                  QStringLiteral("Pedidos são baixados automaticamente de 6 em 6 segundos"));
         QVERIFY(janela.lbStatus->font().bold());
         QVERIFY(janela.Label1->font().bold());
-        QCOMPARE(janela.tmImportaPedidos->interval(), 6000);
-        QVERIFY(!janela.tmImportaPedidos->isActive());
+        QCOMPARE(janela.Ciclo().tmImportaPedidos->interval(), 6000);
+        QVERIFY(!janela.Ciclo().TimerLigado());
         QCOMPARE(janela.RxTrayIcon1->toolTip(), QStringLiteral("Importador de Pedidos Quandor"));
         QCOMPARE(janela.PMSAbrir->text(), QStringLiteral("Abrir"));
         QCOMPARE(janela.Sair1->text(), QStringLiteral("Sair"));
@@ -87,17 +95,18 @@ private Q_SLOTS:
         QVERIFY(!janela.edtCnpj->text().isEmpty());
         QCOMPARE(janela.lbStatus->text(), QStringLiteral("Importação Automática"));
         QVERIFY(!janela.btnImportar->isEnabled());
-        QVERIFY(janela.tmImportaPedidos->isActive());
+        QVERIFY(janela.Ciclo().TimerLigado());
         QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-automatico.png")));
 
         // Shown again from the tray: it reconnects and reads the mode anew.
         defineModo(false);
         janela.hide();
+        TContaSinal conectado(&janela.Ciclo(), &TCicloImportador::Conectado);
         janela.PMSAbrirClick();
-        QCoreApplication::processEvents();
+        QVERIFY(conectado.Espera());
         QCOMPARE(janela.lbStatus->text(), QString());
         QVERIFY(janela.btnImportar->isEnabled());
-        QVERIFY(!janela.tmImportaPedidos->isActive());
+        QVERIFY(!janela.Ciclo().TimerLigado());
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
         QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-manual.png")));
         QVERIFY(apresentador.Alertas.isEmpty());
@@ -132,35 +141,46 @@ private Q_SLOTS:
     void cicloDoTimer() {
         TApresentadorGravador apresentador;
         TFPrincipal janela(nullptr, instancia);
-        defineModo(true);
-        mostra(janela);
+        defineModo(false);
 
-        int passos = 0;
-        bool timerDuranteOPasso = true;
-        janela.ImportaPedidos = [&](IVisaoImportador& visao) {
-            ++passos;
-            timerDuranteOPasso = janela.tmImportaPedidos->isActive();
-            janela.btnImportarClick();      // ignored: a pass is running
-            janela.tmImportaPedidosTimer(); // ignored too
-            visao.LigaTimer(true);
+        // The passes run on the cycle's thread: the first one waits there until the test has
+        // clicked, the second one fails.
+        std::atomic<int> passos{0};
+        std::atomic<bool> timerDuranteOPasso{true};
+        QSemaphore emAndamento, solta;
+        janela.Ciclo().ImportaPedidos = [&](IVisaoImportador& visao) {
+            const int passo = ++passos;
+            timerDuranteOPasso = janela.Ciclo().TimerLigado();
+            if (passo > 1)
+                throw EErro(QStringLiteral("resposta do servidor"));
+            emAndamento.release();
+            solta.acquire();
+            visao.DefineModo(true);
         };
         QStringList errosMostrados;
         janela.MostraErroPadrao = [&](const QString& m) { errosMostrados << m; };
+        mostra(janela);
+        TContaSinal fim(&janela.Ciclo(), &TCicloImportador::PassagemTerminada);
 
-        QMetaObject::invokeMethod(janela.tmImportaPedidos, "timeout");
-        QCOMPARE(passos, 1);
+        QVERIFY(janela.btnImportar->isEnabled());
+        janela.btnImportarClick();
+        QVERIFY(QTest::qWaitFor([&] { return emAndamento.tryAcquire(); }, 60000));
+        QVERIFY(!janela.btnImportar->isEnabled());
+        janela.btnImportarClick(); // ignored: a pass is running
+        solta.release();
+        QVERIFY(fim.Espera(1));
+        QTest::qWait(100);
+        QCOMPARE(passos.load(), 1);
         QVERIFY(!timerDuranteOPasso);
-        QVERIFY(janela.tmImportaPedidos->isActive());
+        QVERIFY(janela.Ciclo().TimerLigado());
 
-        janela.ImportaPedidos = [&](IVisaoImportador&) {
-            ++passos;
-            throw EErro(QStringLiteral("resposta do servidor"));
-        };
-        QMetaObject::invokeMethod(janela.tmImportaPedidos, "timeout");
-        QCOMPARE(passos, 2);
+        QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+        QVERIFY(fim.Espera(2));
+        QCOMPARE(passos.load(), 2);
+        QVERIFY(!timerDuranteOPasso);
         QCOMPARE(errosMostrados, QStringList{QStringLiteral("resposta do servidor")});
-        QVERIFY(!janela.tmImportaPedidos->isActive());
-        QVERIFY(!janela.PassoEmAndamento());
+        QVERIFY(!janela.Ciclo().TimerLigado());
+        QVERIFY(!janela.Ciclo().Ocupado());
     }
 
     void fecharEncerraOPrograma() {

@@ -131,6 +131,7 @@ private Q_SLOTS:
         servico.Espera = [&](int ms) {
             esperas << ms;
             servico.Para();
+            return 0;
         };
         QCOMPARE(servico.Executa(), 0);
 
@@ -163,13 +164,13 @@ private Q_SLOTS:
                                 {"vezes", 9}});
 
         TServicoImportador servico;
-        int conexoes = 0;
-        const auto conecta = servico.Conecta;
-        servico.Conecta = [&] {
+        std::atomic<int> conexoes{0};
+        const auto conecta = servico.Ciclo().Conexao;
+        servico.Ciclo().Conexao = [&](importador::IVisaoImportador& visao) {
             ++conexoes;
-            return conecta();
+            return conecta(visao);
         };
-        servico.Sorteio = [=] { return sorteio; };
+        servico.Ciclo().Sorteio = [=] { return sorteio; };
         QList<int> esperas;
         QList<bool> armazenadoNaEspera;
         servico.Espera = [&](int ms) {
@@ -177,12 +178,13 @@ private Q_SLOTS:
             armazenadoNaEspera << !armazenados().isEmpty();
             if (esperas.size() == 4)
                 servico.Para();
+            return 0;
         };
         QCOMPARE(servico.Executa(), 0);
 
         QCOMPARE(esperas, esperado);
         QCOMPARE(armazenadoNaEspera, (QList<bool>{false, false, false, true}));
-        QCOMPARE(conexoes, 4);
+        QCOMPARE(conexoes.load(), 4);
         QCOMPARE(armazenados(), QSet<int>(ids.begin(), ids.end()));
         QCOMPARE(confirmados(), armazenados());
         // Each refused pass: its log entry and its alert (written out, nobody to click it).

@@ -1,0 +1,80 @@
+#include "exporter/TrabalhoExportador.h"
+
+#include "exporter/ConexaoExportador.h"
+#include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "shared/dbDMConexao.h"
+
+namespace exportador {
+
+namespace {
+// The least time between two progress updates of the same table.
+constexpr int IntervaloProgressoMs = 40;
+} // namespace
+
+TTrabalhoExportador::TTrabalhoExportador(QObject* parent) : QObject(parent) {}
+
+TTrabalhoExportador::~TTrabalhoExportador() {
+    // Made on this thread, released on it, while the SQL drivers are still loaded.
+    FExportador.reset();
+    if (FFezModulos) {
+        LiberaDMConexao();
+        LiberaDM();
+    }
+}
+
+void TTrabalhoExportador::Conecta() {
+    FFezModulos = true;
+    if (!FExportador)
+        FExportador = CriaExportador(*this);
+    if (FExportador)
+        FExportador->LimpaProgresso();
+    // Without a connection the window stays open, without emitter.
+    const bool conectou = ConectarBanco(*this, [this] {
+        if (FExportador)
+            FExportador->CarregaDadosEmitente();
+    });
+    FTemEmitente.store(FExportador && FExportador->Emitente);
+    Q_EMIT Conectado(conectou);
+}
+
+void TTrabalhoExportador::Exporta() {
+    executa(&TExportador::ExportaTabelas);
+}
+
+void TTrabalhoExportador::Apaga() {
+    executa(&TExportador::ApagarTabelas);
+}
+
+void TTrabalhoExportador::executa(void (TExportador::*trabalho)()) {
+    bool falhou = false;
+    QString erro;
+    try {
+        if (!FExportador)
+            throw std::runtime_error(MensagemSemEmitente.toStdString());
+        ((*FExportador).*trabalho)();
+    } catch (const std::exception& e) {
+        falhou = true;
+        erro = QString::fromUtf8(e.what());
+    }
+    Q_EMIT Terminado(falhou, erro);
+}
+
+void TTrabalhoExportador::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {
+    Q_EMIT EmitenteCarregado(razaoSocial, cnpjcpf);
+}
+
+void TTrabalhoExportador::MostraProgresso(const QString& rotulo1, const QString& rotulo2,
+                                          int posicao, int maximo, bool mostraRotulos) {
+    // A new table, its last row, the labels shown, or enough time since the last update.
+    const bool novo = mostraRotulos || rotulo1 != FRotulo1 || maximo != FMaximo;
+    if (!novo && posicao != maximo && FUltimoProgresso.isValid() &&
+        FUltimoProgresso.elapsed() < IntervaloProgressoMs)
+        return;
+    FRotulo1 = rotulo1;
+    FMaximo = maximo;
+    FUltimoProgresso.start();
+    Q_EMIT Progresso(rotulo1, rotulo2, posicao, maximo, mostraRotulos);
+}
+
+} // namespace exportador
