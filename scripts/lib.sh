@@ -123,6 +123,17 @@ pg_para() {
 }
 
 # xvfb_inicia: a virtual screen on a free display number; exports DISPLAY and XVFB_PID.
+# A new Wine prefix draws the fonts the windows name (Segoe UI, Roboto Bk, Arial) as Windows
+# would, in a sans-serif face, instead of Wine's serif fallback: Windows has those fonts, this
+# machine has DejaVu Sans, which Wine finds through fontconfig. Run with WINEPREFIX set.
+wine_fontes_windows() {
+    local fonte
+    for fonte in "Segoe UI" "Roboto Bk" "Arial"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$fonte" /d "DejaVu Sans" /f \
+            </dev/null >/dev/null 2>&1
+    done
+}
+
 xvfb_inicia() {
     local arquivo
     arquivo=$(mktemp)
