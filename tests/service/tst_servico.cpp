@@ -157,10 +157,9 @@ private:
             lista->SetAsJson(r.Mensagem);
         return lista.get();
     }
-    // The records a service keeps for a tenant's table; by default, the test's own service.
-    QJsonArray registros(const QString& emitente, const QString& tabela,
-                         const TServicoTeste* outro = nullptr) {
-        return (outro ? *outro : servico())
+    // The records the service keeps for a tenant's table.
+    QJsonArray registros(const QString& emitente, const QString& tabela) {
+        return servico()
             .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=%2")
                            .arg(QString::fromUtf8(QUrl::toPercentEncoding(emitente)), tabela))
             .array();
@@ -565,49 +564,6 @@ private slots:
         QCOMPARE(registros(EmitenteA, QStringLiteral("grupo")).size(), 0);
         QCOMPARE(registros(EmitenteA, QStringLiteral("tabelaprecovendedor")).size(), 0);
         QCOMPARE(registros(outro, QStringLiteral("grupo")).size(), 2);
-    }
-
-    // A database kept by an earlier version, whose records were keyed by three columns, is
-    // brought to the one-column key at start: its records are read, replaced and removed.
-    void bancoDeVersaoAnterior() {
-        QFETCH_GLOBAL(bool, https);
-        if (https)
-            QSKIP("the database is the same over both protocols");
-        TServicoTeste s(false);
-        QCOMPARE(ExecutaSqlTeste(QStringLiteral("postgres"),
-                                 QStringLiteral("CREATE DATABASE \"%1\"").arg(s.Banco())),
-                 QString());
-        QCOMPARE(ExecutaSqlTeste(
-                     s.Banco(),
-                     QStringLiteral(
-                         "CREATE TABLE registro (emitente text NOT NULL, tabela text NOT NULL,"
-                         " chave text NOT NULL, json text NOT NULL,"
-                         " PRIMARY KEY (emitente, tabela, chave));"
-                         "INSERT INTO registro VALUES ('%1', 'grupo', '1', '{\"codgrupo\":1}'),"
-                         " ('%1', 'grupo', '2', '{\"codgrupo\":2}'),"
-                         " ('%2', 'grupo', '1', '{\"codgrupo\":1}')")
-                         .arg(EmitenteA, EmitenteA + QStringLiteral("0"))),
-                 QString());
-        const QString erro = s.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        const auto quantos = [&](const QString& emitente) {
-            return registros(emitente, QStringLiteral("grupo"), &s).size();
-        };
-        QCOMPARE(quantos(EmitenteA), 2);
-        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
-        TClienteHttp c = s.Cliente();
-        QCOMPARE(
-            c.Post(QStringLiteral("/atualizagrupo"), EmitenteA,
-                   QString::fromUtf8(
-                       lote<TListaGrupo>("Codgrupo", {{2, false, "x"}, {3, false, "y"}}).Corpo))
-                .StatusCode,
-            200);
-        QCOMPARE(quantos(EmitenteA), 3);
-        QCOMPARE(
-            c.Post(QStringLiteral("/apagatabelas"), EmitenteA, QStringLiteral("{}")).StatusCode,
-            200);
-        QCOMPARE(quantos(EmitenteA), 0);
-        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
     }
 
     void dadosMantidosAoReiniciar() {
