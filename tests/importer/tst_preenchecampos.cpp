@@ -169,7 +169,9 @@ private Q_SLOTS:
         QCOMPARE(ExecutaSqlTeste(banco, "insert into produtopedidovenda (codprodutopedidovenda,"
                                         " codpedidovenda, codproduto) values (5000, 1, 1)"),
                  QString());
-        dm.ExecutaSQL(dm.QAtualizaSequencia);
+        TRemessa remessa(dm.ZConnection1);
+        remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
+        remessa.Executa();
         TDataset& itens = dm.TabProdutoPedido;
         itens.Close();
         itens.Open();

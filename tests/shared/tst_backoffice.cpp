@@ -132,7 +132,7 @@ public:
                  {"importador.TabParcelas", &Importador.TabParcelas},
                  {"importador.TabCliente", &Importador.TabCliente},
                  {"importador.QPedidoImportado", &Importador.QPedidoImportado},
-                 {"importador.QPedidoAindaNaoGravado", &Importador.QPedidoAindaNaoGravado},
+                 {"importador.QFalhaSePedidoGravado", &Importador.QFalhaSePedidoGravado},
                  {"importador.QClientesExistentes", &Importador.QClientesExistentes},
                  {"importador.QAtualizaSequencia", &Importador.QAtualizaSequencia},
                  {"exportador.TabEmitente", &Exportador.TabEmitente},
@@ -717,7 +717,7 @@ void TstBackoffice::consultasDosProgramas_data() {
     linha("importador.TabCliente", 1, {{QStringLiteral("cnpjcpf"), QStringLiteral("96421507867")}},
           "cnpjcpf = :cnpjcpf");
     linha("importador.QPedidoImportado", 0, {{QStringLiteral("idnuvens"), QStringLiteral("{0}")}});
-    linha("importador.QPedidoAindaNaoGravado", 0, {{QStringLiteral("idnuvem"), 0}});
+    linha("importador.QFalhaSePedidoGravado", 0, {{QStringLiteral("idnuvem"), 0}});
     linha("importador.QClientesExistentes", 2,
           {{QStringLiteral("codigos"), QStringLiteral("{1,5,9999}")}});
     // The demo's keys came from the sequence: nothing to move.
