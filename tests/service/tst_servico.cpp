@@ -154,7 +154,7 @@ private:
         const TRespostaHttp r = post(QStringLiteral("/getpedidos"), emitente, a.AsJsonUtf8());
         lista = std::make_unique<TListaPedido>();
         if (r.StatusCode == 200)
-            lista->SetAsJson(r.Mensagem);
+            lista->SetAsJson(r.Corpo);
         return lista.get();
     }
     // The records the service keeps for a tenant's table.
@@ -169,7 +169,7 @@ private:
         const TRespostaHttp r =
             post(QStringLiteral("/versaotabelas"), emitente,
                  QByteArrayLiteral("{\"cnpjcpf_emitente\":\"") + emitente.toUtf8() + "\"}");
-        v->SetAsJson(r.Mensagem);
+        v->SetAsJson(r.Corpo);
         return v;
     }
 
@@ -193,7 +193,7 @@ private slots:
         TRespostaHttp r = post(QLatin1String(c.Caminho), EmitenteA, primeiro.Corpo);
         QCOMPARE(r.StatusCode, 200);
         TRetorno retorno;
-        retorno.SetAsJson(r.Mensagem);
+        retorno.SetAsJson(r.Corpo);
         QCOMPARE(retorno.StatusCode, 200);
         QJsonArray guardados = registros(EmitenteA, tabela);
         QCOMPARE(guardados.size(), 2);
@@ -370,7 +370,7 @@ private slots:
         servico().EnfileiraPedidos(EmitenteA, pedidoDoAplicativo(QStringLiteral("Ana")));
         TAttRequest a;
         const TRespostaHttp r = post(QStringLiteral("/getpedidos"), EmitenteA, a.AsJsonUtf8());
-        const QJsonObject o = QJsonDocument::fromJson(r.Mensagem.toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(r.Corpo.toUtf8()).object();
         QCOMPARE(o.value("Items").toArray().size(), 1);
         QCOMPARE(o.value("total").toInt(), 1);
         QVERIFY(!o.contains("items"));
@@ -386,7 +386,7 @@ private slots:
         const TRespostaHttp r = post(caminho, QString(), "{}");
         QCOMPARE(r.StatusCode, 401);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 401);
         QVERIFY(!m.Mensagem.isEmpty());
     }
@@ -412,7 +412,7 @@ private slots:
         const TRespostaHttp r = post(caminho, EmitenteA, corpo);
         QCOMPARE(r.StatusCode, 400);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 400);
         QVERIFY(!m.Mensagem.isEmpty());
         // The service is still up and unchanged.
@@ -456,7 +456,7 @@ private slots:
         const TRespostaHttp r = post(QStringLiteral("/naoexiste"), EmitenteA, "{}");
         QCOMPARE(r.StatusCode, 404);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 404);
     }
 
@@ -491,9 +491,9 @@ private slots:
             const TRespostaHttp r = post(QStringLiteral("/versaotabelas"), EmitenteA, "{}");
             QCOMPARE(r.StatusCode, status);
             if (corpo != QLatin1String("*"))
-                QCOMPARE(r.Mensagem, corpo);
+                QCOMPARE(r.Corpo, corpo);
             if (falha.value("tipo") == QLatin1String("naojson"))
-                QVERIFY(QJsonDocument::fromJson(r.Mensagem.toUtf8()).isNull());
+                QVERIFY(QJsonDocument::fromJson(r.Corpo.toUtf8()).isNull());
             if (falha.value("tipo") == QLatin1String("atraso"))
                 QCOMPARE(versao(EmitenteA)->Cliente, -1); // answered normally
         }
@@ -595,10 +595,10 @@ private slots:
                      .size(),
                  1);
         TVersao lida;
-        lida.SetAsJson(c.Post(QStringLiteral("/versaotabelas"), EmitenteA, "{}").Mensagem);
+        lida.SetAsJson(c.Post(QStringLiteral("/versaotabelas"), EmitenteA, "{}").Corpo);
         QCOMPARE(lida.Produto, 8);
         TListaPedido lista;
-        lista.SetAsJson(c.Post(QStringLiteral("/getpedidos"), EmitenteA, "{}").Mensagem);
+        lista.SetAsJson(c.Post(QStringLiteral("/getpedidos"), EmitenteA, "{}").Corpo);
         QCOMPARE(lista.Items.Count(), 1);
         QCOMPARE(lista.Items.First()->IdNuvem, idnuvem);
         // New ids go on from where they were.
