@@ -235,8 +235,8 @@ std::size_t IndiceTabela(const TTabelaExportada& tabela) {
     for (std::size_t i = 0; i < todas.size(); ++i)
         if (&todas[i] == &tabela)
             return i;
-    throw EErro(QStringLiteral("%1 não está entre as tabelas exportadas")
-                    .arg(QLatin1String(tabela.Nome)));
+    throw EErro(
+        QStringLiteral("%1 não está entre as tabelas exportadas").arg(QLatin1String(tabela.Nome)));
 }
 
 TNomesSemPar NomesSemPar(const TTabelaExportada& tabela) {
@@ -249,9 +249,8 @@ TNomesSemPar NomesSemPar(const TTabelaExportada& tabela) {
     return r;
 }
 
-std::vector<std::pair<int, const TCampo*>> CamposDasColunas(const TTabelaExportada& tabela,
-                                                            const QSqlRecord& linha,
-                                                            const TDescritor& item) {
+std::vector<std::pair<int, const TCampo*>>
+CamposDasColunas(const TTabelaExportada& tabela, const QSqlRecord& linha, const TDescritor& item) {
     const QStringList semCampo = NomesSemPar(tabela).Colunas;
     std::vector<std::pair<int, const TCampo*>> mapa;
     for (int i = 0; i < linha.count(); ++i) {
@@ -268,8 +267,7 @@ std::vector<std::pair<int, const TCampo*>> CamposDasColunas(const TTabelaExporta
         else if (!semCampo.contains(coluna, Qt::CaseInsensitive))
             throw EErro(QStringLiteral("Tabela exportada %1: a coluna %2 da consulta não "
                                        "preenche nenhum campo de %3")
-                            .arg(QLatin1String(tabela.Nome), coluna,
-                                 QLatin1String(item.Classe)));
+                            .arg(QLatin1String(tabela.Nome), coluna, QLatin1String(item.Classe)));
     }
     return mapa;
 }

@@ -35,8 +35,8 @@ struct TConsultaAlteracoes {
 // TabelasExportadas(). The query's columns fill the fields of the list's items by JSON key,
 // without regard to case; every column must fill one, but for those named in ColunasSemCampo.
 struct TTabelaExportada {
-    const char* Nome = nullptr;    // the procedure ("ExportaCliente"), the function of its log
-    const char* Legenda = nullptr; // the progress caption; null: no progress
+    const char* Nome = nullptr;     // the procedure ("ExportaCliente"), the function of its log
+    const char* Legenda = nullptr;  // the progress caption; null: no progress
     TConsultaAlteracoes Alteracoes; // the change-log query; without its Tabela, Consulta
     const char* Consulta = nullptr; // a query without change log, read whole on every run
     std::unique_ptr<TJsonDTO> (*CriaLista)() = nullptr;
@@ -79,8 +79,7 @@ TNomesSemPar NomesSemPar(const TTabelaExportada& tabela);
 // The fields of a list item that the columns of `linha` fill, by column. A column that fills
 // no field, unless NomesSemPar names it, raises EErro naming the table and the column: a
 // value that would never reach the service.
-std::vector<std::pair<int, const TCampo*>> CamposDasColunas(const TTabelaExportada& tabela,
-                                                            const QSqlRecord& linha,
-                                                            const TDescritor& item);
+std::vector<std::pair<int, const TCampo*>>
+CamposDasColunas(const TTabelaExportada& tabela, const QSqlRecord& linha, const TDescritor& item);
 
 } // namespace exportador
