@@ -59,7 +59,7 @@ struct TTabelaExportada {
 std::span<const TTabelaExportada> TabelasExportadas();
 // The entry of a procedure ("ExportaCliente"); raises EErro when there is none.
 const TTabelaExportada& TabelaExportada(std::string_view nome);
-// An entry's place in TabelasExportadas().
+// An entry's place in TabelasExportadas(); raises EErro for one that is not there.
 std::size_t IndiceTabela(const TTabelaExportada& tabela);
 
 // The fields every list item may have that the exporter fills itself: the emitter's document
