@@ -161,9 +161,11 @@ double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& 
         const char* Nome;
         void (TExportador::*Procedimento)();
         TDataset* Consulta;
-    } passos[] = {{"clientes", &TExportador::ExportaCliente, &dm.QCliente},
-                  {"produtos", &TExportador::ExportaProduto, &dm.QProduto},
-                  {"historico", &TExportador::ExportaHistoricoPedido, &dm.QHistoricoPedido}};
+    } passos[] = {
+        {"clientes", &TExportador::ExportaCliente, &dm.Consulta(TabelaExportada("ExportaCliente"))},
+        {"produtos", &TExportador::ExportaProduto, &dm.Consulta(TabelaExportada("ExportaProduto"))},
+        {"historico", &TExportador::ExportaHistoricoPedido,
+         &dm.Consulta(TabelaExportada("ExportaHistoricoPedido"))}};
     double porTabela[std::size(passos)];
     for (size_t i = 0; i < std::size(passos); ++i) {
         QElapsedTimer t;

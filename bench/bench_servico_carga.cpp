@@ -165,8 +165,7 @@ int main(int argc, char* argv[]) {
                     const TRespostaHttp r =
                         cliente.Post(QStringLiteral("/atualizacliente"), emitente, corpo);
                     if (r.StatusCode != 200)
-                        throw EErro(
-                            QStringLiteral("status %1: %2").arg(r.StatusCode).arg(r.Mensagem));
+                        throw EErro(QStringLiteral("status %1: %2").arg(r.StatusCode).arg(r.Corpo));
                     enviados += tamanhoLote;
                 } catch (const EErro& e) {
                     std::lock_guard<std::mutex> g(trava);

@@ -47,69 +47,9 @@ TRetornoPtr EnviaObjeto(const TClienteHttp& http, const char* caminho, const QSt
 }
 } // namespace
 
-TRetornoPtr ApiAtualizaCliente(const TClienteHttp& http, const QString& token,
-                               const TListaCliente& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizacliente", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaCodigoBarra(const TClienteHttp& http, const QString& token,
-                                   const TListaCodigoBarra& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizacodigobarra", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaConfiguracao(const TClienteHttp& http, const QString& token,
-                                    const TListaConfiguracao& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizaconfiguracao", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaFormaPagamento(const TClienteHttp& http, const QString& token,
-                                      const TListaFormaPagamento& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizaformapagamento", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaFuncionario(const TClienteHttp& http, const QString& token,
-                                   const TListaFuncionario& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizafuncionario", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaGrupo(const TClienteHttp& http, const QString& token,
-                             const TListaGrupo& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizagrupo", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaHistoricoPedido(const TClienteHttp& http, const QString& token,
-                                       const TListaHistoricoPedido& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizahistoricopedido", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaMarca(const TClienteHttp& http, const QString& token,
-                             const TListaMarca& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizamarca", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaProduto(const TClienteHttp& http, const QString& token,
-                               const TListaProduto& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizaproduto", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaTabelaPreco(const TClienteHttp& http, const QString& token,
-                                   const TListaTabelaPreco& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizatabelapreco", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaTabelaPrecoVendedor(const TClienteHttp& http, const QString& token,
-                                           const TListaTabelaPrecoVendedor& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizatabelaprecovendedor", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaVendedor(const TClienteHttp& http, const QString& token,
-                                const TListaVendedor& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizavendedor", token, lista, tentativa);
-}
-
-TRetornoPtr ApiAtualizaVinculoProdutoCfop(const TClienteHttp& http, const QString& token,
-                                          const TListaVinculoProdutoCfop& lista, int tentativa) {
-    return EnviaObjeto(http, "/atualizavinculoprodutocfop", token, lista, tentativa);
+TRetornoPtr ApiAtualizaTabela(const TClienteHttp& http, const QString& token, const char* caminho,
+                              const TJsonDTO& lista, int tentativa) {
+    return EnviaObjeto(http, caminho, token, lista, tentativa);
 }
 
 TRetornoPtr ApiSalvaVersao(const TClienteHttp& http, const QString& token, const TVersao& versao,

@@ -1,21 +1,8 @@
 #pragma once
 
-#include "dto/Dto.Cliente.h"
-#include "dto/Dto.CodigoBarra.h"
-#include "dto/Dto.Configuracao.h"
 #include "dto/Dto.Emitente.h"
-#include "dto/Dto.FormaPagamento.h"
-#include "dto/Dto.Funcionario.h"
-#include "dto/Dto.Grupo.h"
-#include "dto/Dto.HistoricoPedido.h"
-#include "dto/Dto.Marca.h"
-#include "dto/Dto.Produto.h"
 #include "dto/Dto.Retorno.h"
-#include "dto/Dto.TabelaPreco.h"
-#include "dto/Dto.TabelaPrecoVendedor.h"
-#include "dto/Dto.Vendedor.h"
 #include "dto/Dto.Versao.h"
-#include "dto/Dto.VinculoProdutoCfop.h"
 #include "shared/ChamadaApi.h"
 #include "shared/ClienteHttp.h"
 
@@ -41,33 +28,9 @@ using api::MensagemSemConexao;
 // The body {"cnpjcpf_emitente":"..."}, the token written as a JSON string.
 QString CorpoCnpj(const QString& token);
 
-TRetornoPtr ApiAtualizaCliente(const TClienteHttp& http, const QString& token,
-                               const TListaCliente& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaCodigoBarra(const TClienteHttp& http, const QString& token,
-                                   const TListaCodigoBarra& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaConfiguracao(const TClienteHttp& http, const QString& token,
-                                    const TListaConfiguracao& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaFormaPagamento(const TClienteHttp& http, const QString& token,
-                                      const TListaFormaPagamento& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaFuncionario(const TClienteHttp& http, const QString& token,
-                                   const TListaFuncionario& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaGrupo(const TClienteHttp& http, const QString& token,
-                             const TListaGrupo& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaHistoricoPedido(const TClienteHttp& http, const QString& token,
-                                       const TListaHistoricoPedido& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaMarca(const TClienteHttp& http, const QString& token,
-                             const TListaMarca& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaProduto(const TClienteHttp& http, const QString& token,
-                               const TListaProduto& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaTabelaPreco(const TClienteHttp& http, const QString& token,
-                                   const TListaTabelaPreco& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaTabelaPrecoVendedor(const TClienteHttp& http, const QString& token,
-                                           const TListaTabelaPrecoVendedor& lista,
-                                           int tentativa = 1);
-TRetornoPtr ApiAtualizaVendedor(const TClienteHttp& http, const QString& token,
-                                const TListaVendedor& lista, int tentativa = 1);
-TRetornoPtr ApiAtualizaVinculoProdutoCfop(const TClienteHttp& http, const QString& token,
-                                          const TListaVinculoProdutoCfop& lista, int tentativa = 1);
+// Sends a list of an exported table to its endpoint (TTabelaExportada::Caminho).
+TRetornoPtr ApiAtualizaTabela(const TClienteHttp& http, const QString& token, const char* caminho,
+                              const TJsonDTO& lista, int tentativa = 1);
 TRetornoPtr ApiSalvaVersao(const TClienteHttp& http, const QString& token, const TVersao& versao,
                            int tentativa = 1);
 

@@ -37,14 +37,15 @@ int VerificaExportador(std::FILE* saida) {
     v.Passo(QStringLiteral("configurações"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        return verificacao::Configuracoes(DM1()->QConfiguracao, [&](TDataset& q) {
-            const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
-            const bool exporta =
-                q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
-            enviaImagens = pasta && exporta;
-            return QStringLiteral("imagens pela pasta: %1; exportar imagens: %2")
-                .arg(verificacao::SimNao(pasta), verificacao::SimNao(exporta));
-        });
+        return verificacao::Configuracoes(
+            DM1()->Consulta(TabelaExportada("ExportaConfiguracao")), [&](TDataset& q) {
+                const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
+                const bool exporta =
+                    q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
+                enviaImagens = pasta && exporta;
+                return QStringLiteral("imagens pela pasta: %1; exportar imagens: %2")
+                    .arg(verificacao::SimNao(pasta), verificacao::SimNao(exporta));
+            });
     });
 
     v.Passo(QStringLiteral("serviço de nuvem"), [&] {

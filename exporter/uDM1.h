@@ -1,15 +1,18 @@
 #pragma once
 
+#include "exporter/TabelasExportadas.h"
 #include "shared/Conexao.h"
 #include "shared/Dataset.h"
 
 #include <memory>
+#include <vector>
 
 namespace exportador {
 
-// The exporter's data module: the main connection and its queries. The twelve change-log
-// queries take the parameter "versao" (the service's version of their table): 0 or more gives
-// the rows changed after that version, -1 or less every row of the table.
+// The exporter's data module: the main connection and its queries. Each exported table
+// (TabelasExportadas) has its query, built from its entry. The change-log queries take the
+// parameter "versao" (the service's version of their table): 0 or more gives the rows changed
+// after that version, -1 or less every row of the table.
 class TDM1 {
 public:
     // `nomeConexao`: the connection's name among the process's (two modules need two names).
@@ -18,19 +21,12 @@ public:
     TConexao ZConnection1;
     TDataset TabEmitente;
     TDataset QVersao;
-    TDataset QConfiguracao;
-    TDataset QFormaPagamento;
-    TDataset QCliente;
-    TDataset QGrupo;
-    TDataset QMarca;
-    TDataset QCodigoBarra;
-    TDataset QProduto;
-    TDataset QTabelaPreco;
-    TDataset QTabelaPrecoVendedor;
-    TDataset QFuncionario;
-    TDataset QVendedor;
-    TDataset QVinculoProdutoCfop;
-    TDataset QHistoricoPedido;
+
+    // The query of an exported table; raises EErro for an entry that is not in the table.
+    TDataset& Consulta(const TTabelaExportada& tabela);
+
+private:
+    std::vector<std::unique_ptr<TDataset>> FConsultas; // in the order of TabelasExportadas()
 };
 
 // Opens a change-log query for `versao` (closed first).
@@ -38,7 +34,8 @@ void AbreAlteracoes(TDataset& consulta, int versao);
 // The number of rows of a change-log query just opened, read from its first row (each row
 // carries it in its last column, total_alteracoes); 0 when it gave none.
 int TotalAlteracoes(const TDataset& consulta);
-// That last column as it stands in the change-log queries' text.
+// That last column's name, and the column as it stands in the change-log queries' text.
+extern const QString ColunaTotal;
 extern const QString ColunaTotalAlteracoes;
 // The number of rows that a change-log query gives for `versao`, counted by the server, so
 // the rows themselves are read one at a time.

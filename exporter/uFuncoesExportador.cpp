@@ -1,9 +1,12 @@
 #include "exporter/uFuncoesExportador.h"
 
+#include "dto/Dto.Configuracao.h"
+#include "dto/Dto.Produto.h"
 #include "dto/Erro.h"
 #include "exporter/ApiExportador.h"
 #include "exporter/cFuncoesImagens.h"
 #include "exporter/IVisaoExportador.h"
+#include "exporter/TabelasExportadas.h"
 #include "exporter/uDM1.h"
 #include "shared/EnvioEmSegundoPlano.h"
 #include "shared/uFuncoesUteis.h"
@@ -19,90 +22,7 @@
 
 namespace exportador {
 
-// An exported table: its query, its version, its list and call, and what differs between the
-// procedures that share Exporta.
-struct TTabelaExportada {
-    const char* Nome;    // the procedure, also the function of its log entries
-    const char* Legenda; // the progress caption; null: no progress
-    TDataset TDM1::*Consulta;
-    const char* ColunaVersao; // QVersao's column; null: no version, sent on every run
-    qint32 TVersao::*CampoVersao;
-    std::unique_ptr<TJsonDTO> (*CriaLista)();
-    TRetornoPtr (*Chamada)(const TClienteHttp&, const QString&, const TJsonDTO&);
-    bool LoteUnico; // every row in one request, sent even when there is none
-    void (TExportador::*AoLerLinha)(TObjetoDTO& registro, const TDataset& linha);
-};
-
 namespace {
-template <class L> std::unique_ptr<TJsonDTO> cria() {
-    return std::make_unique<L>();
-}
-
-template <class L, TRetornoPtr (*F)(const TClienteHttp&, const QString&, const L&, int)>
-TRetornoPtr chama(const TClienteHttp& http, const QString& token, const TJsonDTO& lista) {
-    return F(http, token, static_cast<const L&>(lista), 1);
-}
-
-#define VARELO_TABELA_EXPORTADA(nome, legenda, consulta, coluna, campo, lista, api)                \
-    TTabelaExportada {                                                                             \
-        nome, legenda, &TDM1::consulta, coluna, campo, &cria<lista>, &chama<lista, &api>, false,   \
-            nullptr                                                                                \
-    }
-
-const TTabelaExportada Cliente =
-    VARELO_TABELA_EXPORTADA("ExportaCliente", "Clientes", QCliente, "versao_cliente",
-                            &TVersao::Cliente, TListaCliente, ApiAtualizaCliente);
-const TTabelaExportada Grupo =
-    VARELO_TABELA_EXPORTADA("ExportaGrupo", "Grupo", QGrupo, "versao_grupo", &TVersao::Grupo,
-                            TListaGrupo, ApiAtualizaGrupo);
-const TTabelaExportada Marca =
-    VARELO_TABELA_EXPORTADA("ExportaMarca", "Marca", QMarca, "versao_marca", &TVersao::Marca,
-                            TListaMarca, ApiAtualizaMarca);
-const TTabelaExportada CodigoBarra = VARELO_TABELA_EXPORTADA(
-    "ExportaCodigoBarra", "Código de Barras", QCodigoBarra, "versao_codigobarra",
-    &TVersao::CodBarra, TListaCodigoBarra, ApiAtualizaCodigoBarra);
-const TTabelaExportada TabelaPreco = VARELO_TABELA_EXPORTADA(
-    "ExportaTabelaPreco", "Tabela de Preco", QTabelaPreco, "versao_tabelapreco",
-    &TVersao::TabelaPreco, TListaTabelaPreco, ApiAtualizaTabelaPreco);
-const TTabelaExportada TabelaPrecoVendedor = VARELO_TABELA_EXPORTADA(
-    "ExportaTabelaPrecoVendedor", "Tabela de Preco por Vendedor", QTabelaPrecoVendedor,
-    "versao_tabelaprecovendedor", &TVersao::TabelaPrecovendedor, TListaTabelaPrecoVendedor,
-    ApiAtualizaTabelaPrecoVendedor);
-const TTabelaExportada Funcionario = VARELO_TABELA_EXPORTADA(
-    "ExportaFuncionario", "Funcionarios", QFuncionario, "versao_funcionario", &TVersao::Funcionario,
-    TListaFuncionario, ApiAtualizaFuncionario);
-const TTabelaExportada Vendedor =
-    VARELO_TABELA_EXPORTADA("ExportaVendedor", "Vendedores", QVendedor, "versao_vendedor",
-                            &TVersao::Vendedor, TListaVendedor, ApiAtualizaVendedor);
-const TTabelaExportada VinculoProdutoCfop =
-    VARELO_TABELA_EXPORTADA("ExportaVinculoProdutoCfop", "Vinculo Produto CFOP",
-                            QVinculoProdutoCfop, "versao_vinculoprodutocfop", &TVersao::ProdutosST,
-                            TListaVinculoProdutoCfop, ApiAtualizaVinculoProdutoCfop);
-const TTabelaExportada HistoricoPedido = VARELO_TABELA_EXPORTADA(
-    "ExportaHistoricoPedido", "Histórico Pedido", QHistoricoPedido, "versao_historicopedido",
-    &TVersao::HistoricoPedido, TListaHistoricoPedido, ApiAtualizaHistoricoPedido);
-
-TTabelaExportada tabelaExportadaCom(TTabelaExportada m, bool loteUnico,
-                                    void (TExportador::*aoLerLinha)(TObjetoDTO&, const TDataset&)) {
-    m.LoteUnico = loteUnico;
-    m.AoLerLinha = aoLerLinha;
-    return m;
-}
-
-// Which field of a record each column of the current statement fills (by JSON key).
-std::vector<std::pair<int, const TCampo*>> colunasDoRegistro(const QSqlRecord& linha,
-                                                             const TDescritor& descritor) {
-    std::vector<std::pair<int, const TCampo*>> mapa;
-    for (int i = 0; i < linha.count(); ++i)
-        for (const TCampo& c : descritor.Campos)
-            if (c.Escalar() && linha.fieldName(i).compare(QLatin1String(c.ChaveEscrita),
-                                                          Qt::CaseInsensitive) == 0) {
-                mapa.emplace_back(i, &c);
-                break;
-            }
-    return mapa;
-}
-
 const TCampo* campoPorChave(const TDescritor& descritor, const char* chave) {
     for (const TCampo& c : descritor.Campos)
         if (c.ChaveEscrita == chave)
@@ -235,19 +155,8 @@ void TExportador::ExportaTabelas() {
     FDM.QVersao.Open();
     CarregaVersoes();
     ExportaEmitente();
-    ExportaConfiguracao();
-    ExportaFormaPagamento();
-    ExportaCliente();
-    ExportaGrupo();
-    ExportaMarca();
-    ExportaCodigoBarra();
-    ExportaProduto();
-    ExportaTabelaPreco();
-    ExportaTabelaPrecoVendedor();
-    ExportaFuncionario();
-    ExportaVendedor();
-    ExportaVinculoProdutoCfop();
-    ExportaHistoricoPedido();
+    for (const TTabelaExportada& tabela : TabelasExportadas())
+        Exporta(tabela);
     ExportaVersoes();
     LimpaProgresso();
     IniciaProgresso(QStringLiteral("Exportação Finalizada"), 0);
@@ -363,67 +272,48 @@ void TExportador::ExportaEmitente() {
 }
 
 void TExportador::ExportaConfiguracao() {
-    static const TTabelaExportada tabela{"ExportaConfiguracao",
-                                         nullptr,
-                                         &TDM1::QConfiguracao,
-                                         nullptr,
-                                         nullptr,
-                                         &cria<TListaConfiguracao>,
-                                         &chama<TListaConfiguracao, &ApiAtualizaConfiguracao>,
-                                         true,
-                                         &TExportador::LeConfiguracao};
-    // Without a row the picture switch reads off.
-    FUsarMetodoImagemPasta = false;
-    FExportarImagem = false;
-    Exporta(tabela);
+    Exporta(TabelaExportada("ExportaConfiguracao"));
 }
-
 void TExportador::ExportaFormaPagamento() {
-    static const TTabelaExportada tabela = tabelaExportadaCom(
-        VARELO_TABELA_EXPORTADA("ExportaFormaPagamento", "Formas de Pagamento", QFormaPagamento,
-                                "versao_formapagamento", &TVersao::FormaPagamento,
-                                TListaFormaPagamento, ApiAtualizaFormaPagamento),
-        true, nullptr);
-    Exporta(tabela);
+    Exporta(TabelaExportada("ExportaFormaPagamento"));
 }
-
-void TExportador::ExportaProduto() {
-    static const TTabelaExportada tabela = tabelaExportadaCom(
-        VARELO_TABELA_EXPORTADA("ExportaProduto", "Produtos", QProduto, "versao_produto",
-                                &TVersao::Produto, TListaProduto, ApiAtualizaProduto),
-        false, &TExportador::AdicionaFoto);
-    Exporta(tabela);
-}
-
 void TExportador::ExportaCliente() {
-    Exporta(Cliente);
+    Exporta(TabelaExportada("ExportaCliente"));
 }
 void TExportador::ExportaGrupo() {
-    Exporta(Grupo);
+    Exporta(TabelaExportada("ExportaGrupo"));
 }
 void TExportador::ExportaMarca() {
-    Exporta(Marca);
+    Exporta(TabelaExportada("ExportaMarca"));
 }
 void TExportador::ExportaCodigoBarra() {
-    Exporta(CodigoBarra);
+    Exporta(TabelaExportada("ExportaCodigoBarra"));
+}
+void TExportador::ExportaProduto() {
+    Exporta(TabelaExportada("ExportaProduto"));
 }
 void TExportador::ExportaTabelaPreco() {
-    Exporta(TabelaPreco);
+    Exporta(TabelaExportada("ExportaTabelaPreco"));
 }
 void TExportador::ExportaTabelaPrecoVendedor() {
-    Exporta(TabelaPrecoVendedor);
+    Exporta(TabelaExportada("ExportaTabelaPrecoVendedor"));
 }
 void TExportador::ExportaFuncionario() {
-    Exporta(Funcionario);
+    Exporta(TabelaExportada("ExportaFuncionario"));
 }
 void TExportador::ExportaVendedor() {
-    Exporta(Vendedor);
+    Exporta(TabelaExportada("ExportaVendedor"));
 }
 void TExportador::ExportaVinculoProdutoCfop() {
-    Exporta(VinculoProdutoCfop);
+    Exporta(TabelaExportada("ExportaVinculoProdutoCfop"));
 }
 void TExportador::ExportaHistoricoPedido() {
-    Exporta(HistoricoPedido);
+    Exporta(TabelaExportada("ExportaHistoricoPedido"));
+}
+
+void TExportador::DesligaImagens() {
+    FUsarMetodoImagemPasta = false;
+    FExportarImagem = false;
 }
 
 void TExportador::LeConfiguracao(TObjetoDTO& registro, const TDataset&) {
@@ -477,7 +367,9 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
         }
     };
     try {
-        TDataset& consulta = FDM.*tabela.Consulta;
+        if (tabela.AntesDaConsulta)
+            (this->*tabela.AntesDaConsulta)();
+        TDataset& consulta = FDM.Consulta(tabela);
         int total = 0;
         {
             const TMedida m(tempos ? &tempos->Consulta : nullptr);
@@ -495,9 +387,10 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
         std::unique_ptr<TJsonDTO> modelo = tabela.CriaLista();
         const TCampo* itens = modelo->Descritor().Campo(u"Items");
         const TDescritor& descritor = itens->Filho();
-        const auto mapa = colunasDoRegistro(consulta.Registro(), descritor);
-        const TCampo* emitente = campoPorChave(descritor, "cnpjcpf_emitente");
-        const TCampo* versao = tabela.ColunaVersao ? campoPorChave(descritor, "versao") : nullptr;
+        const auto mapa = CamposDasColunas(tabela, consulta.Registro(), descritor);
+        const TCampo* emitente = campoPorChave(descritor, CampoEmitente);
+        const TCampo* versao =
+            tabela.ColunaVersao ? campoPorChave(descritor, CampoVersao) : nullptr;
         const QString token = Token();
 
         std::vector<std::unique_ptr<TObjetoDTO>> lote;
@@ -512,7 +405,7 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
             FEnvio->Inicia([this, &tabela, lista, resposta, token, tempos] {
                 const qint64 inicio = tempos ? relogio() : 0;
                 const qint64 cpu = tempos ? relogioDaThread() : 0;
-                *resposta = tabela.Chamada(FHttp, token, *lista);
+                *resposta = ApiAtualizaTabela(FHttp, token, tabela.Caminho, *lista);
                 if (tempos) {
                     const qint64 proprio = relogioDaThread() - cpu;
                     tempos->Envio += proprio;

@@ -67,6 +67,7 @@ public:
     void ExportaVersoes();
 
     void ExportaEmitente();
+    // One exported table each (TabelasExportadas), as a run sends it.
     void ExportaConfiguracao();
     void ExportaFormaPagamento();
     void ExportaCliente();
@@ -84,15 +85,23 @@ public:
     // The picture switch as the last configuration row read left it (both flags true).
     bool ExportaImagens() const { return FUsarMetodoImagemPasta && FExportarImagem; }
 
+    // What the exported tables call on their way (TabelasExportadas.cpp): the picture switch
+    // turned off before the configuration is read, and set from its row; a product's picture
+    // added to its record when the switch is on.
+    void DesligaImagens();
+    void LeConfiguracao(TObjetoDTO& registro, const TDataset& linha);
+    void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
+
     static constexpr int TamanhoLote = 500;
 
     // Set by a benchmark to learn where the time goes; null costs nothing.
     TTemposExportacao* Tempos = nullptr;
 
 private:
+    // Sends an exported table in batches (the rows changed since the service's version, or
+    // every row of a table without one) and raises the service's version of it; a table whose
+    // version the service holds already is skipped.
     void Exporta(const TTabelaExportada& tabela);
-    void LeConfiguracao(TObjetoDTO& registro, const TDataset& linha);
-    void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
     QString Token() const;
     int VersaoLocal(const char* coluna) const;
 

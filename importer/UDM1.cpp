@@ -1,8 +1,6 @@
 #include "importer/UDM1.h"
 
-#include "dto/Erro.h"
 #include "shared/ModuloDados.h"
-#include "shared/uFuncoesUteis.h"
 
 namespace importador {
 
@@ -34,7 +32,7 @@ TDM1::TDM1()
                                       "from pedidovenda where idnuvem = any(cast(:idnuvens as "
                                       "integer[])) order by codpedidovenda")),
       // The cast's text depends on the row, so the server evaluates it only for a row found.
-      QPedidoAindaNaoGravado(
+      QFalhaSePedidoGravado(
           ZConnection1,
           QStringLiteral("select cast('pedido já gravado: ' || codpedidovenda as integer) from "
                          "pedidovenda where idnuvem = :idnuvem limit 1")),
@@ -57,10 +55,6 @@ TDM1::TDM1()
                          "else s.last_value - 1 end) having count(*) > 0")) {
     for (TDataset* q : {&TabPedido, &TabProdutoPedido, &TabPgtoPedido, &TabParcelas, &TabCliente})
         q->CachedUpdates = true;
-}
-
-void TDM1::ExecutaSQL(TDataset& query) {
-    ExecutaSql(ZConnection1, query.TextoSql());
 }
 
 TDM1* DM1() {

@@ -28,17 +28,15 @@ public:
     // Fails (an integer cast of a text that is no number) when an order holds :idnuvem
     // already, and gives no row otherwise: it stops a transaction that would store an order
     // twice.
-    TDataset QPedidoAindaNaoGravado;
+    TDataset QFalhaSePedidoGravado;
     // The client codes of a pass's orders that name a row: parameter :codigos, an array
     // literal like :idnuvens.
     TDataset QClientesExistentes;
     // Moves the order-line key sequence up to the highest key present, in case rows were
     // inserted with keys of their own, by drawing keys from it: never down, whatever other
-    // sessions draw meanwhile. Run with ExecutaSQL.
+    // sessions draw meanwhile. Its text goes into an order's part of the pass's remessa,
+    // before the order's lines.
     TDataset QAtualizaSequencia;
-
-    // Runs a query's statement as it stands, without reading a result.
-    void ExecutaSQL(TDataset& query);
 };
 
 // The program's data module (null until CriaDM made it).

@@ -337,7 +337,7 @@ struct TPedidoDoGrupo {
 int escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codcliente, int numero,
                  const TConfiguracaoPassagem& config) {
     TravaPedido(remessa, pedido.IdNuvem);
-    const int verificacao = remessa.Adiciona(dm.QPedidoAindaNaoGravado.TextoSql(),
+    const int verificacao = remessa.Adiciona(dm.QFalhaSePedidoGravado.TextoSql(),
                                              {{QStringLiteral("idnuvem"), pedido.IdNuvem}});
 
     TDataset& tab = dm.TabPedido;

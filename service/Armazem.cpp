@@ -283,19 +283,6 @@ void TArmazem::CriaTabelas() {
     c->Executa("CREATE TABLE IF NOT EXISTS registro (k text COLLATE \"C\" PRIMARY KEY,"
                " emitente text NOT NULL, tabela text NOT NULL, chave text NOT NULL,"
                " json text NOT NULL)");
-    // A database of an earlier version keyed its records by the three columns.
-    if (PQntuples(c->Executa("SELECT 1 FROM information_schema.columns WHERE table_schema ="
-                             " current_schema() AND table_name = 'registro' AND column_name ="
-                             " 'k'")
-                      .get()) == 0) {
-        emTransacao(c, [&] {
-            c->Executa("ALTER TABLE registro ADD COLUMN k text COLLATE \"C\"");
-            c->Executa("UPDATE registro SET k = octet_length(emitente) || ':' || emitente ||"
-                       " octet_length(tabela) || ':' || tabela || E'\\x01' || chave");
-            c->Executa("ALTER TABLE registro DROP CONSTRAINT registro_pkey,"
-                       " ALTER COLUMN k SET NOT NULL, ADD PRIMARY KEY (k)");
-        });
-    }
     c->Executa("CREATE TABLE IF NOT EXISTS versao ("
                " emitente text PRIMARY KEY, json text NOT NULL)");
     c->Executa("CREATE TABLE IF NOT EXISTS cliente ("

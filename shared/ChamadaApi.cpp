@@ -13,7 +13,7 @@ const QString MensagemSemConexao = QStringLiteral("Sem Conexão com o Servidor, 
 std::unique_ptr<TRetorno> RespostaParaRetorno(const TRespostaHttp& resposta) {
     auto retorno = std::make_unique<TRetorno>();
     retorno->StatusCode = resposta.StatusCode;
-    retorno->Mensagem = resposta.Mensagem;
+    retorno->Mensagem = resposta.Corpo;
     return retorno;
 }
 
@@ -32,11 +32,11 @@ void Tenta(const TClienteHttp& http, const QString& caminho, const QString& toke
         const TRespostaHttp resposta = http.Post(caminho, token, corpo);
         const bool ultima = tentativa >= politica.UltimaTentativa;
         if (ultima && politica.ErroNoServidor && resposta.StatusCode >= 500)
-            throw EErro(politica.ErroNoServidor(resposta.StatusCode, resposta.Mensagem));
+            throw EErro(politica.ErroNoServidor(resposta.StatusCode, resposta.Corpo));
         const bool semRecibo =
-            resposta.StatusCode == 200 && politica.SemRecibo && !CorpoJson(resposta.Mensagem);
+            resposta.StatusCode == 200 && politica.SemRecibo && !CorpoJson(resposta.Corpo);
         if (semRecibo && ultima)
-            throw EErro(politica.SemRecibo(resposta.Mensagem));
+            throw EErro(politica.SemRecibo(resposta.Corpo));
         retorno = RespostaParaRetorno(resposta);
         if (retorno->StatusCode == 200 && !semRecibo) {
             if (aoAceitar)

@@ -8,7 +8,7 @@ struct TConfiguracaoIni;
 // The answer of one exchange: HTTP status and body text, unparsed.
 struct TRespostaHttp {
     int StatusCode = 0;
-    QString Mensagem;
+    QString Corpo;
 };
 
 // Blocking HTTP client of the cloud service (libcurl easy interface), one request per call.

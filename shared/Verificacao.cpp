@@ -102,10 +102,10 @@ QString Servico(const TClienteHttp& http, const QString& caminho, const QString&
                         .arg(token.trimmed().isEmpty()
                                  ? QStringLiteral(" (pedido sem o CNPJ/CPF do emitente)")
                                  : QString(),
-                             resposta.Mensagem.left(300)));
+                             resposta.Corpo.left(300)));
     QString resumo;
     try {
-        resumo = resume(resposta.Mensagem);
+        resumo = resume(resposta.Corpo);
     } catch (const std::exception& e) {
         throw EErro(
             QStringLiteral("%1: resposta ilegível: %2").arg(url, QString::fromUtf8(e.what())));

@@ -1,7 +1,21 @@
 // The exporter's calls against the real service: attempts and their outcome, bodies and
 // headers as sent, the version call's reading and error rules.
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.CodigoBarra.h"
+#include "dto/Dto.Configuracao.h"
+#include "dto/Dto.FormaPagamento.h"
+#include "dto/Dto.Funcionario.h"
+#include "dto/Dto.Grupo.h"
+#include "dto/Dto.HistoricoPedido.h"
+#include "dto/Dto.Marca.h"
+#include "dto/Dto.Produto.h"
+#include "dto/Dto.TabelaPreco.h"
+#include "dto/Dto.TabelaPrecoVendedor.h"
+#include "dto/Dto.Vendedor.h"
+#include "dto/Dto.VinculoProdutoCfop.h"
 #include "dto/Erro.h"
 #include "exporter/ApiExportador.h"
+#include "exporter/TabelasExportadas.h"
 #include "tests/common/PortaLivre.h"
 #include "tests/service/ServicoTeste.h"
 
@@ -27,6 +41,11 @@ class TstApi : public QObject {
     }
     void texto(const QString& caminho, const QString& corpo) {
         FServico.ProgramaFalha({{"caminho", caminho}, {"tipo", "texto"}, {"corpo", corpo}});
+    }
+    // A list sent as the export sends it: to the endpoint of its table's entry.
+    TRetornoPtr atualiza(const TClienteHttp& http, const char* tabela, const TJsonDTO& lista,
+                         int tentativa = 1) {
+        return ApiAtualizaTabela(http, FToken, TabelaExportada(tabela).Caminho, lista, tentativa);
     }
     static void duasPessoas(TListaCliente& lista) {
         TCliente* a = lista.Items.Novo();
@@ -73,7 +92,7 @@ private Q_SLOTS:
         TRetornoPtr r;
         bool levantou = false;
         try {
-            r = ApiAtualizaCliente(FServico.Cliente(), FToken, lista, 1);
+            r = atualiza(FServico.Cliente(), "ExportaCliente", lista, 1);
         } catch (const EErro& e) {
             levantou = true;
             QVERIFY(e.Mensagem().contains(QString::number(status.last())));
@@ -118,7 +137,7 @@ private Q_SLOTS:
         duasPessoas(lista);
         bool levantou = false;
         try {
-            TRetornoPtr r = ApiAtualizaCliente(FServico.Cliente(), FToken, lista, 1);
+            TRetornoPtr r = atualiza(FServico.Cliente(), "ExportaCliente", lista, 1);
             QCOMPARE(r->StatusCode, 200);
         } catch (const EErro& e) {
             levantou = true;
@@ -132,31 +151,31 @@ private Q_SLOTS:
     // A later attempt number makes fewer attempts; none is made above the third.
     void numeroDaTentativa() {
         falhas(QStringLiteral("/atualizamarca"), {404, 404, 404});
-        TRetornoPtr r = ApiAtualizaMarca(FServico.Cliente(), FToken, TListaMarca(), 2);
+        TRetornoPtr r = atualiza(FServico.Cliente(), "ExportaMarca", TListaMarca(), 2);
         QCOMPARE(r->StatusCode, 404);
         QCOMPARE(FServico.Requisicoes().size(), 2);
     }
 
-    // Every member of the family reaches its own endpoint; the service stores what it got.
+    // Every exported table reaches its own endpoint; the service stores what it got.
     void caminhos() {
         const TClienteHttp http = FServico.Cliente();
         TListaGrupo grupos;
         grupos.Items.Novo()->Codgrupo = 7;
-        QCOMPARE(ApiAtualizaGrupo(http, FToken, grupos)->StatusCode, 200);
-        QCOMPARE(ApiAtualizaCodigoBarra(http, FToken, TListaCodigoBarra())->StatusCode, 200);
-        QCOMPARE(ApiAtualizaConfiguracao(http, FToken, TListaConfiguracao())->StatusCode, 200);
-        QCOMPARE(ApiAtualizaFormaPagamento(http, FToken, TListaFormaPagamento())->StatusCode, 200);
-        QCOMPARE(ApiAtualizaFuncionario(http, FToken, TListaFuncionario())->StatusCode, 200);
-        QCOMPARE(ApiAtualizaHistoricoPedido(http, FToken, TListaHistoricoPedido())->StatusCode,
+        QCOMPARE(atualiza(http, "ExportaGrupo", grupos)->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaCodigoBarra", TListaCodigoBarra())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaConfiguracao", TListaConfiguracao())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaFormaPagamento", TListaFormaPagamento())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaFuncionario", TListaFuncionario())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaHistoricoPedido", TListaHistoricoPedido())->StatusCode,
                  200);
-        QCOMPARE(ApiAtualizaProduto(http, FToken, TListaProduto())->StatusCode, 200);
-        QCOMPARE(ApiAtualizaTabelaPreco(http, FToken, TListaTabelaPreco())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaProduto", TListaProduto())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaTabelaPreco", TListaTabelaPreco())->StatusCode, 200);
         QCOMPARE(
-            ApiAtualizaTabelaPrecoVendedor(http, FToken, TListaTabelaPrecoVendedor())->StatusCode,
+            atualiza(http, "ExportaTabelaPrecoVendedor", TListaTabelaPrecoVendedor())->StatusCode,
             200);
-        QCOMPARE(ApiAtualizaVendedor(http, FToken, TListaVendedor())->StatusCode, 200);
+        QCOMPARE(atualiza(http, "ExportaVendedor", TListaVendedor())->StatusCode, 200);
         QCOMPARE(
-            ApiAtualizaVinculoProdutoCfop(http, FToken, TListaVinculoProdutoCfop())->StatusCode,
+            atualiza(http, "ExportaVinculoProdutoCfop", TListaVinculoProdutoCfop())->StatusCode,
             200);
         TVersao versao;
         versao.Cliente = 12;
@@ -298,7 +317,7 @@ private Q_SLOTS:
         const int porta = PortaLivre();
         QVERIFY(porta > 0);
         const TClienteHttp http(QStringLiteral("http://127.0.0.1:%1").arg(porta));
-        QVERIFY_THROWS_EXCEPTION(EErro, ApiAtualizaGrupo(http, FToken, TListaGrupo()));
+        QVERIFY_THROWS_EXCEPTION(EErro, atualiza(http, "ExportaGrupo", TListaGrupo()));
         std::unique_ptr<TVersao> versao;
         try {
             ApiVersaoTabelas(http, FToken, versao);

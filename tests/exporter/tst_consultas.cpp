@@ -39,21 +39,25 @@ class TstConsultas : public QObject {
         return n == r.size() ? r : QList<TLinha>{};
     }
 
+    // The query of an exported table, by its procedure.
+    TDataset& consulta(const char* tabela) {
+        return FDM->Consulta(exportador::TabelaExportada(tabela));
+    }
     // The change-log queries in the order of todasAbrem_data's rows.
     TDataset& consultaDeAlteracoes(int indice) {
-        TDataset* consultas[] = {&FDM->QFormaPagamento,
-                                 &FDM->QCliente,
-                                 &FDM->QGrupo,
-                                 &FDM->QMarca,
-                                 &FDM->QCodigoBarra,
-                                 &FDM->QProduto,
-                                 &FDM->QTabelaPreco,
-                                 &FDM->QTabelaPrecoVendedor,
-                                 &FDM->QFuncionario,
-                                 &FDM->QVendedor,
-                                 &FDM->QVinculoProdutoCfop,
-                                 &FDM->QHistoricoPedido};
-        return *consultas[indice];
+        const char* tabelas[] = {"ExportaFormaPagamento",
+                                 "ExportaCliente",
+                                 "ExportaGrupo",
+                                 "ExportaMarca",
+                                 "ExportaCodigoBarra",
+                                 "ExportaProduto",
+                                 "ExportaTabelaPreco",
+                                 "ExportaTabelaPrecoVendedor",
+                                 "ExportaFuncionario",
+                                 "ExportaVendedor",
+                                 "ExportaVinculoProdutoCfop",
+                                 "ExportaHistoricoPedido"};
+        return consulta(tabelas[indice]);
     }
 
 private Q_SLOTS:
@@ -82,26 +86,28 @@ private Q_SLOTS:
 
     // No row while a configuration table is empty; one per pair of rows otherwise.
     void configuracao() {
-        FDM->QConfiguracao.Close();
-        FDM->QConfiguracao.Open();
-        QVERIFY(FDM->QConfiguracao.IsEmpty());
-        QCOMPARE(FDM->QConfiguracao.Registro().count(), 17);
+        TDataset& configuracao = consulta("ExportaConfiguracao");
+        configuracao.Close();
+        configuracao.Open();
+        QVERIFY(configuracao.IsEmpty());
+        QCOMPARE(configuracao.Registro().count(), 17);
         const auto limpa =
             qScopeGuard([this] { sql("delete from configuracao; delete from configuracao2"); });
         sql("insert into configuracao (usarmetodoimagempasta) values (true);"
             "insert into configuracao2 (exportarimagemprodutoordix, casasdecimaisquantidadeapp) "
             "values (true, 3)");
-        FDM->QConfiguracao.Close();
-        FDM->QConfiguracao.Open();
-        QVERIFY(!FDM->QConfiguracao.Eof());
-        QCOMPARE(FDM->QConfiguracao.FieldByName("usarmetodoimagempasta").toBool(), true);
-        QCOMPARE(FDM->QConfiguracao.FieldByName("casasdecimaisquantidadeapp").toInt(), 3);
+        configuracao.Close();
+        configuracao.Open();
+        QVERIFY(!configuracao.Eof());
+        QCOMPARE(configuracao.FieldByName("usarmetodoimagempasta").toBool(), true);
+        QCOMPARE(configuracao.FieldByName("casasdecimaisquantidadeapp").toInt(), 3);
     }
 
     // Changes after a version: a deletion keeps its key, an insert then delete gives only the
     // delete, three changes one row; rows untouched since the version stay out; deletions
     // come first.
     void alteracoesDesdeUmaVersao() {
+        TDataset& clientes = consulta("ExportaCliente");
         sql("insert into cidade (nomecidade, uf) values ('Lages', 'SC');"
             "insert into cliente (codcliente, razaosocialnome, codcidade) values "
             "(101, 'Ana', (select max(codcidade) from cidade)), (102, 'Bia', null), "
@@ -113,7 +119,7 @@ private Q_SLOTS:
             "delete from cliente where codcliente = 102;"
             "insert into cliente (codcliente, razaosocialnome) values (104, 'Davi');"
             "delete from cliente where codcliente = 104");
-        const QList<TLinha> r = linhas(FDM->QCliente, v, "codcliente", "razaosocialnome");
+        const QList<TLinha> r = linhas(clientes, v, "codcliente", "razaosocialnome");
         QCOMPARE(r.size(), 3);
         QVERIFY(r[0].Deletado && r[1].Deletado);
         QCOMPARE((QSet<int>{r[0].Chave, r[1].Chave}), (QSet<int>{102, 104}));
@@ -121,39 +127,40 @@ private Q_SLOTS:
         QCOMPARE(r[2].Chave, 101);
         QVERIFY(!r[2].Deletado);
         QCOMPARE(r[2].Coluna.toString(), QStringLiteral("Ana 3"));
-        QCOMPARE(FDM->QCliente.Registro().fieldName(1), QStringLiteral("codcliente"));
+        QCOMPARE(clientes.Registro().fieldName(1), QStringLiteral("codcliente"));
         // The city comes from the extra join.
-        exportador::AbreAlteracoes(FDM->QCliente, v);
-        while (FDM->QCliente.FieldByName("codcliente").toInt() != 101)
-            FDM->QCliente.Next();
-        QCOMPARE(FDM->QCliente.FieldByName("nomecidade").toString(), QStringLiteral("Lages"));
-        QCOMPARE(FDM->QCliente.FieldByName("uf").toString(), QStringLiteral("SC"));
+        exportador::AbreAlteracoes(clientes, v);
+        while (clientes.FieldByName("codcliente").toInt() != 101)
+            clientes.Next();
+        QCOMPARE(clientes.FieldByName("nomecidade").toString(), QStringLiteral("Lages"));
+        QCOMPARE(clientes.FieldByName("uf").toString(), QStringLiteral("SC"));
         // Nothing after the current version.
-        QCOMPARE(linhas(FDM->QCliente, versao("offline_cliente"), "codcliente", "razaosocialnome")
-                     .size(),
-                 0);
+        QCOMPARE(
+            linhas(clientes, versao("offline_cliente"), "codcliente", "razaosocialnome").size(), 0);
     }
 
     // -1 gives every master row, rows without any change-log row first; 0 only logged rows.
     void tabelaInteira() {
+        TDataset& grupos = consulta("ExportaGrupo");
         sql("insert into setor (nomesetor) values ('S');"
             "insert into grupo (codgrupo, nomegrupo) values (201, 'G1'), (202, 'G2');"
             "delete from offline_grupo;"
             "update grupo set nomegrupo = 'G2b' where codgrupo = 202");
-        QList<TLinha> r = linhas(FDM->QGrupo, -1, "codgrupo", "nomegrupo");
+        QList<TLinha> r = linhas(grupos, -1, "codgrupo", "nomegrupo");
         QCOMPARE(r.size(), 2);
         QCOMPARE(r[0].Chave, 201);
         QCOMPARE(r[1].Chave, 202);
-        r = linhas(FDM->QGrupo, 0, "codgrupo", "nomegrupo");
+        r = linhas(grupos, 0, "codgrupo", "nomegrupo");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].Coluna.toString(), QStringLiteral("G2b"));
-        r = linhas(FDM->QGrupo, -5, "codgrupo", "nomegrupo");
+        r = linhas(grupos, -5, "codgrupo", "nomegrupo");
         QCOMPARE(r.size(), 2);
     }
 
     // Order lines: deleted lines, lines of quantity 0 or less never come; a missing order
     // date reads as the time of the query.
     void historicoPedido() {
+        TDataset& historico = consulta("ExportaHistoricoPedido");
         sql("insert into produto (codproduto, descricao) values (301, 'P');"
             "insert into cliente (codcliente, razaosocialnome) values (302, 'C');"
             "insert into pedidovenda (codpedidovenda, codcliente, datapedido, idnuvem) values "
@@ -162,15 +169,14 @@ private Q_SLOTS:
             " quantidade, valorunitario) values (501, 401, 301, 2, 10), (502, 401, 301, 0, 10),"
             " (503, 401, 301, 1, 5);"
             "delete from produtopedidovenda where codprodutopedidovenda = 503");
-        const QList<TLinha> r =
-            linhas(FDM->QHistoricoPedido, 0, "codprodutopedidovenda", "datapedido");
+        const QList<TLinha> r = linhas(historico, 0, "codprodutopedidovenda", "datapedido");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].Chave, 501);
         QVERIFY(r[0].Coluna.toDateTime().isValid());
         QVERIFY(qAbs(r[0].Coluna.toDateTime().secsTo(QDateTime::currentDateTime())) < 3600 * 24);
-        exportador::AbreAlteracoes(FDM->QHistoricoPedido, 0);
-        QCOMPARE(FDM->QHistoricoPedido.FieldByName("idnuvem").toInt(), 77);
-        QCOMPARE(FDM->QHistoricoPedido.FieldByName("valorunitario").toDouble(), 10.0);
+        exportador::AbreAlteracoes(historico, 0);
+        QCOMPARE(historico.FieldByName("idnuvem").toInt(), 77);
+        QCOMPARE(historico.FieldByName("valorunitario").toDouble(), 10.0);
     }
 
     // The order's date reaches the history record as the day it is, whatever the machine's
@@ -195,6 +201,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, tzMaquina);
         QFETCH(QString, tzServidor);
         QFETCH(QDate, data);
+        TDataset& historico = consulta("ExportaHistoricoPedido");
         const QByteArray tzOriginal = qgetenv("TZ");
         auto fuso = [](const QByteArray& tz) {
             if (tz.isEmpty())
@@ -234,16 +241,16 @@ private Q_SLOTS:
         const QDateTime servidor =
             QDateTime::fromString(texto.value(0).toString() + QLatin1Char('Z'), Qt::ISODate);
 
-        exportador::AbreAlteracoes(FDM->QHistoricoPedido, 0);
-        QVERIFY(!FDM->QHistoricoPedido.Eof());
-        const QDateTime lido = FDM->QHistoricoPedido.FieldByName("datapedido").toDateTime();
+        exportador::AbreAlteracoes(historico, 0);
+        QVERIFY(!historico.Eof());
+        const QDateTime lido = historico.FieldByName("datapedido").toDateTime();
         QCOMPARE(lido.date(), data);
         QCOMPARE(lido.date(), servidor.date());
         QCOMPARE(lido.time(), servidor.time());
         THistoricoPedido registro;
         QVERIFY(registro.Descritor()
                     .Campo(u"Datapedido")
-                    ->Grava(registro, FDM->QHistoricoPedido.FieldByName("datapedido")));
+                    ->Grava(registro, historico.FieldByName("datapedido")));
         QCOMPARE(TextoDataHora(registro.Datapedido),
                  servidor.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzzZ")).toLatin1());
     }
@@ -256,7 +263,7 @@ private Q_SLOTS:
             "(703, 601, 'RS', '201');"
             "delete from vinculoprodutocfop where codvinculoprodutocfop = 703");
         const QList<TLinha> r =
-            linhas(FDM->QVinculoProdutoCfop, 0, "codvinculoprodutocfop", "ufemissao");
+            linhas(consulta("ExportaVinculoProdutoCfop"), 0, "codvinculoprodutocfop", "ufemissao");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].Chave, 701);
         QCOMPARE(r[0].Coluna.toString(), QStringLiteral("SC"));

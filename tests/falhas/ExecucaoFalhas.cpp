@@ -47,9 +47,8 @@ QString TFalhasServico::Liga() {
         FServico.Admin("POST", QStringLiteral("/dev/falhas"),
                        QJsonDocument(QJsonObject{{QStringLiteral("aleatorio"), aleatorio}})
                            .toJson(QJsonDocument::Compact));
-    return r.StatusCode == 200
-               ? QString()
-               : QStringLiteral("modo de falhas aleatórias recusado: ") + r.Mensagem;
+    return r.StatusCode == 200 ? QString()
+                               : QStringLiteral("modo de falhas aleatórias recusado: ") + r.Corpo;
 }
 
 int TFalhasServico::Desliga() {

@@ -1,5 +1,9 @@
 // Copying objects into table rows by column name, and the importer's data module queries,
 // against the real database.
+#include "dto/Dto.Cliente.h"
+#include "dto/Dto.Parcela.h"
+#include "dto/Dto.Pedido.h"
+#include "dto/Dto.ProdutoPedido.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/PreencheCampos.h"
 #include "importer/UDM1.h"
@@ -9,6 +13,7 @@
 #include "tests/importer/PedidosTeste.h"
 #include "tests/importer/VisaoGravadora.h"
 
+#include <iterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +54,19 @@ private:
     TDescritor FD;
 };
 } // namespace
+
+// Each class of object the importer copies into rows, and the data module's query of its
+// table.
+const struct {
+    const char* Nome;
+    const TDescritor& (*Classe)();
+    TDataset importador::TDM1::*Tabela;
+} Copias[] = {
+    {"pedido", &TPedido::DescritorClasse, &importador::TDM1::TabPedido},
+    {"linha do pedido", &TProdutoPedido::DescritorClasse, &importador::TDM1::TabProdutoPedido},
+    {"parcela", &TParcela::DescritorClasse, &importador::TDM1::TabParcelas},
+    {"cliente", &TCliente::DescritorClasse, &importador::TDM1::TabCliente},
+};
 
 class TstPreencheCampos : public QObject {
     Q_OBJECT
@@ -155,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(consulta(linha.arg("stpedido")).toBool(), true);
     }
 
+    // The objects the importer copies into rows against their tables as the data module
+    // opens them: each property has its column, but for those the importer declares without
+    // one, which indeed have none.
+    void propriedadesEColunas_data() {
+        QTest::addColumn<int>("indice");
+        for (int i = 0; i < int(std::size(Copias)); ++i)
+            QTest::newRow(Copias[i].Nome) << i;
+    }
+    void propriedadesEColunas() {
+        QFETCH(int, indice);
+        const TDescritor& classe = Copias[indice].Classe();
+        TDataset& tab = DM1()->*Copias[indice].Tabela;
+        tab.Close();
+        tab.Open();
+        QStringList semColuna;
+        for (const TCampo& c : classe.Campos)
+            if (c.Escalar() && !tab.TemCampo(importador::ColunaDaPropriedade(c)))
+                semColuna << c.Nome;
+        QStringList declaradas = importador::PropriedadesSemColuna(classe);
+        semColuna.sort();
+        declaradas.sort();
+        QCOMPARE(semColuna.join(QLatin1Char(' ')), declaradas.join(QLatin1Char(' ')));
+        tab.Close();
+    }
+
     void consultasDoModulo() {
         importador::TDM1& dm = *DM1();
         // A client code that matches no row reads 0.
@@ -169,7 +212,9 @@ private Q_SLOTS:
         QCOMPARE(ExecutaSqlTeste(banco, "insert into produtopedidovenda (codprodutopedidovenda,"
                                         " codpedidovenda, codproduto) values (5000, 1, 1)"),
                  QString());
-        dm.ExecutaSQL(dm.QAtualizaSequencia);
+        TRemessa remessa(dm.ZConnection1);
+        remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
+        remessa.Executa();
         TDataset& itens = dm.TabProdutoPedido;
         itens.Close();
         itens.Open();

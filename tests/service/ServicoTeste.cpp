@@ -178,14 +178,14 @@ TRespostaHttp TServicoTeste::Admin(const char* metodo, const QString& caminho,
 }
 
 QJsonDocument TServicoTeste::AdminJson(const QString& caminho) const {
-    return QJsonDocument::fromJson(Admin("GET", caminho).Mensagem.toUtf8());
+    return QJsonDocument::fromJson(Admin("GET", caminho).Corpo.toUtf8());
 }
 
 void TServicoTeste::ProgramaFalha(const QJsonObject& falha) const {
     const TRespostaHttp r =
         Admin("POST", QStringLiteral("/dev/falhas"), QJsonDocument(falha).toJson());
     if (r.StatusCode != 200)
-        throw EErro(QStringLiteral("falha não programada: ") + r.Mensagem);
+        throw EErro(QStringLiteral("falha não programada: ") + r.Corpo);
 }
 
 QJsonArray TServicoTeste::Requisicoes(qint64 desde, const QString& caminho) const {
@@ -204,7 +204,7 @@ QJsonObject TServicoTeste::EnfileiraPedidos(const QString& emitente, const QByte
                                   QStringLiteral("/dev/pedidos?emitente=") +
                                       QString::fromUtf8(QUrl::toPercentEncoding(emitente)),
                                   json);
-    return QJsonDocument::fromJson(r.Mensagem.toUtf8()).object();
+    return QJsonDocument::fromJson(r.Corpo.toUtf8()).object();
 }
 
 void TServicosHttpEHttps::Colunas() {

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(CabecalhoRegistrado(req, QStringLiteral("Content-Type")),
                  temCorpo ? QStringLiteral("application/json") : QString());
         QCOMPARE(r.StatusCode, status);
-        QVERIFY(r.Mensagem.startsWith(QLatin1Char('{')));
+        QVERIFY(r.Corpo.startsWith(QLatin1Char('{')));
     }
 
     void devolveStatusECorpoComoVieram_data() {
@@ -89,7 +89,7 @@ private slots:
         const TRespostaHttp r =
             FHttps.Cliente().Post(QStringLiteral("/getpedidos"), QStringLiteral("1"), "{}");
         QCOMPARE(r.StatusCode, status);
-        QCOMPARE(r.Mensagem, corpo);
+        QCOMPARE(r.Corpo, corpo);
     }
 
     // Each case must end in an error that names the address, never in a status.
@@ -182,7 +182,7 @@ private slots:
             FHttps.ProgramaFalha({{"caminho", "/getpedidos"},
                                   {"tipo", "texto"},
                                   {"corpo", QString(500, QLatin1Char('y'))}});
-            QCOMPARE(cliente.Post(QStringLiteral("/getpedidos"), "1", "{}").Mensagem.size(), 500);
+            QCOMPARE(cliente.Post(QStringLiteral("/getpedidos"), "1", "{}").Corpo.size(), 500);
         }
     }
 

@@ -52,7 +52,7 @@ private:
             const TRespostaHttp r =
                 servico().Cliente().Post(caminho, Emitente, QString::fromUtf8(corpo));
             v.Status = r.StatusCode;
-            v.Corpo = r.Mensagem;
+            v.Corpo = r.Corpo;
         } catch (const EErro&) {
             v.Fechada = true;
         }
@@ -283,7 +283,7 @@ private slots:
             try {
                 const TRespostaHttp r = s.Cliente().Post(QStringLiteral("/versaotabelas"), Emitente,
                                                          QStringLiteral("{}"));
-                respondidaNormalmente = r.StatusCode == 200 && r.Mensagem.contains("cnpjcpf");
+                respondidaNormalmente = r.StatusCode == 200 && r.Corpo.contains("cnpjcpf");
             } catch (const EErro&) {
             }
             QVERIFY(!respondidaNormalmente);

@@ -154,13 +154,12 @@ private:
         const TRespostaHttp r = post(QStringLiteral("/getpedidos"), emitente, a.AsJsonUtf8());
         lista = std::make_unique<TListaPedido>();
         if (r.StatusCode == 200)
-            lista->SetAsJson(r.Mensagem);
+            lista->SetAsJson(r.Corpo);
         return lista.get();
     }
-    // The records a service keeps for a tenant's table; by default, the test's own service.
-    QJsonArray registros(const QString& emitente, const QString& tabela,
-                         const TServicoTeste* outro = nullptr) {
-        return (outro ? *outro : servico())
+    // The records the service keeps for a tenant's table.
+    QJsonArray registros(const QString& emitente, const QString& tabela) {
+        return servico()
             .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=%2")
                            .arg(QString::fromUtf8(QUrl::toPercentEncoding(emitente)), tabela))
             .array();
@@ -170,7 +169,7 @@ private:
         const TRespostaHttp r =
             post(QStringLiteral("/versaotabelas"), emitente,
                  QByteArrayLiteral("{\"cnpjcpf_emitente\":\"") + emitente.toUtf8() + "\"}");
-        v->SetAsJson(r.Mensagem);
+        v->SetAsJson(r.Corpo);
         return v;
     }
 
@@ -194,7 +193,7 @@ private slots:
         TRespostaHttp r = post(QLatin1String(c.Caminho), EmitenteA, primeiro.Corpo);
         QCOMPARE(r.StatusCode, 200);
         TRetorno retorno;
-        retorno.SetAsJson(r.Mensagem);
+        retorno.SetAsJson(r.Corpo);
         QCOMPARE(retorno.StatusCode, 200);
         QJsonArray guardados = registros(EmitenteA, tabela);
         QCOMPARE(guardados.size(), 2);
@@ -371,7 +370,7 @@ private slots:
         servico().EnfileiraPedidos(EmitenteA, pedidoDoAplicativo(QStringLiteral("Ana")));
         TAttRequest a;
         const TRespostaHttp r = post(QStringLiteral("/getpedidos"), EmitenteA, a.AsJsonUtf8());
-        const QJsonObject o = QJsonDocument::fromJson(r.Mensagem.toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(r.Corpo.toUtf8()).object();
         QCOMPARE(o.value("Items").toArray().size(), 1);
         QCOMPARE(o.value("total").toInt(), 1);
         QVERIFY(!o.contains("items"));
@@ -387,7 +386,7 @@ private slots:
         const TRespostaHttp r = post(caminho, QString(), "{}");
         QCOMPARE(r.StatusCode, 401);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 401);
         QVERIFY(!m.Mensagem.isEmpty());
     }
@@ -413,7 +412,7 @@ private slots:
         const TRespostaHttp r = post(caminho, EmitenteA, corpo);
         QCOMPARE(r.StatusCode, 400);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 400);
         QVERIFY(!m.Mensagem.isEmpty());
         // The service is still up and unchanged.
@@ -457,7 +456,7 @@ private slots:
         const TRespostaHttp r = post(QStringLiteral("/naoexiste"), EmitenteA, "{}");
         QCOMPARE(r.StatusCode, 404);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, 404);
     }
 
@@ -492,9 +491,9 @@ private slots:
             const TRespostaHttp r = post(QStringLiteral("/versaotabelas"), EmitenteA, "{}");
             QCOMPARE(r.StatusCode, status);
             if (corpo != QLatin1String("*"))
-                QCOMPARE(r.Mensagem, corpo);
+                QCOMPARE(r.Corpo, corpo);
             if (falha.value("tipo") == QLatin1String("naojson"))
-                QVERIFY(QJsonDocument::fromJson(r.Mensagem.toUtf8()).isNull());
+                QVERIFY(QJsonDocument::fromJson(r.Corpo.toUtf8()).isNull());
             if (falha.value("tipo") == QLatin1String("atraso"))
                 QCOMPARE(versao(EmitenteA)->Cliente, -1); // answered normally
         }
@@ -567,49 +566,6 @@ private slots:
         QCOMPARE(registros(outro, QStringLiteral("grupo")).size(), 2);
     }
 
-    // A database kept by an earlier version, whose records were keyed by three columns, is
-    // brought to the one-column key at start: its records are read, replaced and removed.
-    void bancoDeVersaoAnterior() {
-        QFETCH_GLOBAL(bool, https);
-        if (https)
-            QSKIP("the database is the same over both protocols");
-        TServicoTeste s(false);
-        QCOMPARE(ExecutaSqlTeste(QStringLiteral("postgres"),
-                                 QStringLiteral("CREATE DATABASE \"%1\"").arg(s.Banco())),
-                 QString());
-        QCOMPARE(ExecutaSqlTeste(
-                     s.Banco(),
-                     QStringLiteral(
-                         "CREATE TABLE registro (emitente text NOT NULL, tabela text NOT NULL,"
-                         " chave text NOT NULL, json text NOT NULL,"
-                         " PRIMARY KEY (emitente, tabela, chave));"
-                         "INSERT INTO registro VALUES ('%1', 'grupo', '1', '{\"codgrupo\":1}'),"
-                         " ('%1', 'grupo', '2', '{\"codgrupo\":2}'),"
-                         " ('%2', 'grupo', '1', '{\"codgrupo\":1}')")
-                         .arg(EmitenteA, EmitenteA + QStringLiteral("0"))),
-                 QString());
-        const QString erro = s.Inicia();
-        QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        const auto quantos = [&](const QString& emitente) {
-            return registros(emitente, QStringLiteral("grupo"), &s).size();
-        };
-        QCOMPARE(quantos(EmitenteA), 2);
-        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
-        TClienteHttp c = s.Cliente();
-        QCOMPARE(
-            c.Post(QStringLiteral("/atualizagrupo"), EmitenteA,
-                   QString::fromUtf8(
-                       lote<TListaGrupo>("Codgrupo", {{2, false, "x"}, {3, false, "y"}}).Corpo))
-                .StatusCode,
-            200);
-        QCOMPARE(quantos(EmitenteA), 3);
-        QCOMPARE(
-            c.Post(QStringLiteral("/apagatabelas"), EmitenteA, QStringLiteral("{}")).StatusCode,
-            200);
-        QCOMPARE(quantos(EmitenteA), 0);
-        QCOMPARE(quantos(EmitenteA + QStringLiteral("0")), 1);
-    }
-
     void dadosMantidosAoReiniciar() {
         QFETCH_GLOBAL(bool, https);
         TServicoTeste s(https);
@@ -639,10 +595,10 @@ private slots:
                      .size(),
                  1);
         TVersao lida;
-        lida.SetAsJson(c.Post(QStringLiteral("/versaotabelas"), EmitenteA, "{}").Mensagem);
+        lida.SetAsJson(c.Post(QStringLiteral("/versaotabelas"), EmitenteA, "{}").Corpo);
         QCOMPARE(lida.Produto, 8);
         TListaPedido lista;
-        lista.SetAsJson(c.Post(QStringLiteral("/getpedidos"), EmitenteA, "{}").Mensagem);
+        lista.SetAsJson(c.Post(QStringLiteral("/getpedidos"), EmitenteA, "{}").Corpo);
         QCOMPARE(lista.Items.Count(), 1);
         QCOMPARE(lista.Items.First()->IdNuvem, idnuvem);
         // New ids go on from where they were.

@@ -73,7 +73,7 @@ private:
               QStringLiteral("/dev/versao?emitente=%1"), QStringLiteral("/dev/pedidos?emitente=%1"),
               QStringLiteral("/dev/clientes?emitente=%1"), QStringLiteral("/dev/falhas")}) {
             const TRespostaHttp r = servico().Admin("GET", c.arg(emitenteNaUrl()));
-            e += QByteArray::number(r.StatusCode) + ' ' + r.Mensagem.toUtf8() + '\n';
+            e += QByteArray::number(r.StatusCode) + ' ' + r.Corpo.toUtf8() + '\n';
         }
         return e;
     }
@@ -165,7 +165,7 @@ private slots:
         const TRespostaHttp r = post(caminho, corpo);
         QCOMPARE(r.StatusCode, status);
         TRetorno m;
-        m.SetAsJson(r.Mensagem);
+        m.SetAsJson(r.Corpo);
         QCOMPARE(m.StatusCode, status);
         QVERIFY(!m.Mensagem.isEmpty());
         QCOMPARE(estado(), antes);
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(r.StatusCode, status);
         if (status == 403) {
             TRetorno m;
-            m.SetAsJson(r.Mensagem);
+            m.SetAsJson(r.Corpo);
             QCOMPARE(m.StatusCode, 403);
             QCOMPARE(estado(), antes);
         }
@@ -287,7 +287,7 @@ private slots:
         for (const QJsonValue& v : restantes)
             QCOMPARE(v.toObject().value("confirmado").toBool(), false);
         TListaPedido lista;
-        lista.SetAsJson(post(QStringLiteral("/getpedidos"), "{}").Mensagem);
+        lista.SetAsJson(post(QStringLiteral("/getpedidos"), "{}").Corpo);
         QCOMPARE(lista.Items.Count(), 2);
         for (const TPedido* pendente : lista.Items) {
             QVERIFY(pendente->Cliente());
@@ -304,7 +304,7 @@ private slots:
                     .object()
                     .isEmpty());
         TVersao v;
-        v.SetAsJson(post(QStringLiteral("/versaotabelas"), "{}").Mensagem);
+        v.SetAsJson(post(QStringLiteral("/versaotabelas"), "{}").Corpo);
         QCOMPARE(v.Grupo, -1);
     }
 
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(sessao.next());
         QCOMPARE(sessao.value(0).toInt(), 0);
         TListaPedido lista;
-        lista.SetAsJson(post(QStringLiteral("/getpedidos"), "{}").Mensagem);
+        lista.SetAsJson(post(QStringLiteral("/getpedidos"), "{}").Corpo);
         bool listado = false;
         for (const TPedido* p : lista.Items)
             listado = listado || (p->Cliente() && p->Cliente()->ID == idcliente);

@@ -3,6 +3,7 @@
 // against it, its references refuse orphans, and the demo business is sound.
 
 #include "dto/Erro.h"
+#include "exporter/TabelasExportadas.h"
 #include "exporter/uDM1.h"
 #include "importer/UDM1.h"
 #include "shared/CadastroClienteOffline.h"
@@ -132,24 +133,11 @@ public:
                  {"importador.TabParcelas", &Importador.TabParcelas},
                  {"importador.TabCliente", &Importador.TabCliente},
                  {"importador.QPedidoImportado", &Importador.QPedidoImportado},
-                 {"importador.QPedidoAindaNaoGravado", &Importador.QPedidoAindaNaoGravado},
+                 {"importador.QFalhaSePedidoGravado", &Importador.QFalhaSePedidoGravado},
                  {"importador.QClientesExistentes", &Importador.QClientesExistentes},
                  {"importador.QAtualizaSequencia", &Importador.QAtualizaSequencia},
                  {"exportador.TabEmitente", &Exportador.TabEmitente},
                  {"exportador.QVersao", &Exportador.QVersao},
-                 {"exportador.QConfiguracao", &Exportador.QConfiguracao},
-                 {"exportador.QFormaPagamento", &Exportador.QFormaPagamento},
-                 {"exportador.QCliente", &Exportador.QCliente},
-                 {"exportador.QGrupo", &Exportador.QGrupo},
-                 {"exportador.QMarca", &Exportador.QMarca},
-                 {"exportador.QCodigoBarra", &Exportador.QCodigoBarra},
-                 {"exportador.QProduto", &Exportador.QProduto},
-                 {"exportador.QTabelaPreco", &Exportador.QTabelaPreco},
-                 {"exportador.QTabelaPrecoVendedor", &Exportador.QTabelaPrecoVendedor},
-                 {"exportador.QFuncionario", &Exportador.QFuncionario},
-                 {"exportador.QVendedor", &Exportador.QVendedor},
-                 {"exportador.QVinculoProdutoCfop", &Exportador.QVinculoProdutoCfop},
-                 {"exportador.QHistoricoPedido", &Exportador.QHistoricoPedido},
                  {"cadastro.TabCliente", &Cadastro.TabCliente},
                  {"cadastro.QListaCidade", &Cadastro.QListaCidade},
                  {"cadastro.QConfiguracao", &Cadastro.QConfiguracao},
@@ -157,9 +145,13 @@ public:
                  {"cadastro.QVerificaCnpj", &Cadastro.QVerificaCnpj},
              })
             FConsultas.insert(QString::fromLatin1(nome), consulta);
+        // The exported tables' queries, by their procedures: "exportador.ExportaCliente".
+        for (const exportador::TTabelaExportada& t : exportador::TabelasExportadas())
+            FConsultas.insert(QStringLiteral("exportador.") + QLatin1String(t.Nome),
+                              &Exportador.Consulta(t));
     }
 
-    // The statement of a module's query ("exportador.QCliente"), with `condicao` in place of
+    // The statement of a module's query ("exportador.ExportaCliente"), with `condicao` in place of
     // its own when given, as the programs set it; empty for an unknown name.
     QString Texto(const QString& nome, const QString& condicao = {}) const {
         TDataset* consulta = FConsultas.value(nome);
@@ -594,7 +586,7 @@ void TstBackoffice::consultaDeAlteracoesSegueOLog() {
                        "delete from cliente where codcliente = 4"));
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
 
-    QSqlQuery q = s.Executa(FModulos->Texto(QStringLiteral("exportador.QCliente")),
+    QSqlQuery q = s.Executa(FModulos->Texto(QStringLiteral("exportador.ExportaCliente")),
                             {{QStringLiteral("versao"), versao}});
     QVERIFY2(s.Erro.isEmpty(), qPrintable(s.Erro));
     QStringList excluidos;
@@ -625,7 +617,7 @@ void TstBackoffice::consultaDeAlteracoesSegueOLog() {
     QVERIFY(v.next());
     const int local = v.value(QStringLiteral("versao_cliente")).toInt();
     QCOMPARE(local, s.UltimaAlteracao(QStringLiteral("offline_cliente")));
-    QSqlQuery nada = s.Executa(FModulos->Texto(QStringLiteral("exportador.QCliente")),
+    QSqlQuery nada = s.Executa(FModulos->Texto(QStringLiteral("exportador.ExportaCliente")),
                                {{QStringLiteral("versao"), local}});
     QCOMPARE(ContaLinhas(nada), 0);
 }
@@ -717,7 +709,7 @@ void TstBackoffice::consultasDosProgramas_data() {
     linha("importador.TabCliente", 1, {{QStringLiteral("cnpjcpf"), QStringLiteral("96421507867")}},
           "cnpjcpf = :cnpjcpf");
     linha("importador.QPedidoImportado", 0, {{QStringLiteral("idnuvens"), QStringLiteral("{0}")}});
-    linha("importador.QPedidoAindaNaoGravado", 0, {{QStringLiteral("idnuvem"), 0}});
+    linha("importador.QFalhaSePedidoGravado", 0, {{QStringLiteral("idnuvem"), 0}});
     linha("importador.QClientesExistentes", 2,
           {{QStringLiteral("codigos"), QStringLiteral("{1,5,9999}")}});
     // The demo's keys came from the sequence: nothing to move.
@@ -725,7 +717,7 @@ void TstBackoffice::consultasDosProgramas_data() {
     // Exporter
     linha("exportador.TabEmitente", 1);
     linha("exportador.QVersao", 1);
-    linha("exportador.QConfiguracao", 1);
+    linha("exportador.ExportaConfiguracao", 1);
     // Offline client form and city picker
     linha("cadastro.TabCliente", 1, {{QStringLiteral("codcliente"), 4}});
     linha("cadastro.QListaCidade", 6);
@@ -761,21 +753,21 @@ void TstBackoffice::consultasDeAlteracoes_data() {
                                 << QString::fromLatin1(versao) << QString::fromLatin1(chave)
                                 << linhas;
     };
-    linha("QFormaPagamento", "versao_formapagamento", "codformapagamento", 6);
-    linha("QCliente", "versao_cliente", "codcliente", 7);
-    linha("QGrupo", "versao_grupo", "codgrupo", 5);
-    linha("QMarca", "versao_marca", "codmarca", 5);
-    linha("QCodigoBarra", "versao_codigobarra", "codcodigobarra", 11);
-    linha("QProduto", "versao_produto", "codproduto", 10);
+    linha("ExportaFormaPagamento", "versao_formapagamento", "codformapagamento", 6);
+    linha("ExportaCliente", "versao_cliente", "codcliente", 7);
+    linha("ExportaGrupo", "versao_grupo", "codgrupo", 5);
+    linha("ExportaMarca", "versao_marca", "codmarca", 5);
+    linha("ExportaCodigoBarra", "versao_codigobarra", "codcodigobarra", 11);
+    linha("ExportaProduto", "versao_produto", "codproduto", 10);
     // Nine active products in two tables, four in the third.
-    linha("QTabelaPreco", "versao_tabelapreco", "codtabpreco", 22);
-    linha("QTabelaPrecoVendedor", "versao_tabelaprecovendedor", "codtabelaprecovendedor", 5);
-    linha("QFuncionario", "versao_funcionario", "codfuncionario", 4);
-    linha("QVendedor", "versao_vendedor", "codvendedor", 3);
+    linha("ExportaTabelaPreco", "versao_tabelapreco", "codtabpreco", 22);
+    linha("ExportaTabelaPrecoVendedor", "versao_tabelaprecovendedor", "codtabelaprecovendedor", 5);
+    linha("ExportaFuncionario", "versao_funcionario", "codfuncionario", 4);
+    linha("ExportaVendedor", "versao_vendedor", "codvendedor", 3);
     // Only CST 201 links.
-    linha("QVinculoProdutoCfop", "versao_vinculoprodutocfop", "codvinculoprodutocfop", 4);
+    linha("ExportaVinculoProdutoCfop", "versao_vinculoprodutocfop", "codvinculoprodutocfop", 4);
     // The zeroed line of order 2 stays out.
-    linha("QHistoricoPedido", "versao_historicopedido", "codprodutopedidovenda", 6);
+    linha("ExportaHistoricoPedido", "versao_historicopedido", "codprodutopedidovenda", 6);
 }
 
 // The exporter's change-log queries with the version bound: the whole table for -1 and for 0
