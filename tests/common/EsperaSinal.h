@@ -9,7 +9,8 @@
 class TContaSinal {
 public:
     template <class O, class S> TContaSinal(O* objeto, S sinal) {
-        QObject::connect(objeto, sinal, &FContexto, [this] { ++FVezes; }, Qt::QueuedConnection);
+        QObject::connect(
+            objeto, sinal, &FContexto, [this] { ++FVezes; }, Qt::QueuedConnection);
     }
     int Vezes() const { return FVezes; }
     // Waits (running this thread's event loop) until the signal came `vezes` times in all.

@@ -33,7 +33,8 @@ private Q_SLOTS:
         const QList<int> ids = filateste::Enfileira(FServico, {pedidosteste::PedidoSimples(1)});
         QCOMPARE(ids.size(), 1);
         constexpr int Segura = 15000;
-        FServico.ProgramaFalha({{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", Segura}});
+        FServico.ProgramaFalha(
+            {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", Segura}});
 
         importador::TFPrincipal janela(nullptr, instancia);
         janela.Ciclo().ImportaPedidos = [this](importador::IVisaoImportador& visao) {
@@ -54,10 +55,10 @@ private Q_SLOTS:
         // beats freely and the window is drawn.
         QImage foto;
         const TPulso pulso = MedePulso(
-            8000,
-            [&] { QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout"); },
+            8000, [&] { QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout"); },
             [&] { foto = janela.grab().toImage(); });
-        QVERIFY2(pulso.MaiorIntervaloMs < 1000, qPrintable(QString::number(pulso.MaiorIntervaloMs)));
+        QVERIFY2(pulso.MaiorIntervaloMs < 1000,
+                 qPrintable(QString::number(pulso.MaiorIntervaloMs)));
         QVERIFY2(pulso.Batidas >= 100, qPrintable(QString::number(pulso.Batidas)));
         QCOMPARE(inicio.Vezes(), 1);
         QCOMPARE(fim.Vezes(), 0); // the service still holds the list
