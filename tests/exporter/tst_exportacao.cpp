@@ -9,6 +9,7 @@
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/common/LogTeste.h"
 #include "tests/service/ServicoTeste.h"
 
 #include <functional>
@@ -594,18 +595,25 @@ private Q_SLOTS:
         QCOMPARE(FVisao.Rotulo2, QString());
         QCOMPARE(FVisao.Posicao, 0);
 
+        // The products' last batch is refused while the tables after them are being read:
+        // nothing of those goes out (a new salesperson waits), the run ends at the products.
         sql("update cliente set contato = 'x' where codcliente = 2;"
-            "update produto set descricao = 'Outro' where codproduto = 1");
+            "update produto set descricao = 'Outro' where codproduto = 1;"
+            "insert into vendedor (codvendedor, nome) values (900, 'Vendedor novo')");
         falha("/atualizaproduto", 422, 3, "produto recusado");
         n = ultima();
+        QFile::remove(CaminhoArquivoLog());
         QVERIFY_THROWS_EXCEPTION(EErro, FExp->ExportaTabelas());
         QCOMPARE(caminhosDesde(n, "/atualizacliente").size(), 1);
+        QVERIFY(caminhosDesde(n, "/atualizavendedor").isEmpty());
         QVERIFY(caminhosDesde(n, "/salvaversao").isEmpty());
         QCOMPARE(FVisao.Rotulo1, QStringLiteral("Exportando Produtos"));
+        QCOMPARE(logteste::Funcoes(), (QStringList{"ExportaProduto", "ExportaProduto"}));
         n = ultima();
         FExp->ExportaTabelas();
         QCOMPARE(caminhosDesde(n, "/atualizacliente").size(), 1);
         QCOMPARE(caminhosDesde(n, "/atualizaproduto").size(), 1);
+        QCOMPARE(caminhosDesde(n, "/atualizavendedor").size(), 1);
         QCOMPARE(caminhosDesde(n, "/salvaversao").size(), 1);
         QCOMPARE(FVisao.Rotulo1, QStringLiteral("Exportação Finalizada"));
     }
