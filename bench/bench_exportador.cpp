@@ -21,6 +21,7 @@
 #include "dto/Erro.h"
 #include "exporter/cFuncoesImagens.h"
 #include "exporter/IVisaoExportador.h"
+#include "exporter/TabelasExportadas.h"
 #include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
 #include "shared/uFuncoesUteis.h"
@@ -34,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -47,6 +49,37 @@ class TVisaoMuda : public IVisaoExportador {
 public:
     void MostraEmitente(const QString&, const QString&) override {}
     void MostraProgresso(const QString&, const QString&, int, int, bool) override {}
+};
+
+// Times each table of a run by its progress caption: from the caption's first showing to the
+// next caption's (a table's last batch may still be out when the next one starts).
+class TVisaoCronometro : public IVisaoExportador {
+public:
+    TVisaoCronometro() { FRelogio.start(); }
+    void MostraEmitente(const QString&, const QString&) override {}
+    void MostraProgresso(const QString& rotulo1, const QString&, int, int, bool) override {
+        if (rotulo1 == FAtual)
+            return;
+        fecha();
+        FAtual = rotulo1;
+    }
+    // The seconds of the table whose caption is `rotulo1` (0 when it never showed).
+    double Segundos(const QString& rotulo1) {
+        fecha();
+        return FTempos.value(rotulo1) / 1000.0;
+    }
+
+private:
+    void fecha() {
+        const qint64 agora = FRelogio.elapsed();
+        if (!FAtual.isEmpty())
+            FTempos[FAtual] += agora - FInicio;
+        FInicio = agora;
+    }
+    QElapsedTimer FRelogio;
+    QString FAtual;
+    qint64 FInicio = 0;
+    QHash<QString, qint64> FTempos;
 };
 
 class TApresentadorMudo : public IApresentador {
@@ -144,52 +177,46 @@ int exportaClientes(int clientes) {
     return 0;
 }
 
-// The tables of the full export, each timed; the seconds of the whole run.
+// A full export run (ExportaTabelas), each of its three big tables timed; the seconds of the
+// whole run.
 double exporta(TDM1& dm, const TClienteHttp& http, bool imprime, const QString& banco = {},
                double* psqlTotal = nullptr, TTemposExportacao* saida = nullptr) {
-    TVisaoMuda visao;
+    TVisaoCronometro visao;
     TExportador exp(dm, visao, http, QString());
     TTemposExportacao tempos;
     exp.Tempos = &tempos;
+    exp.CarregaDadosEmitente();
     QElapsedTimer relogio;
     relogio.start();
-    dm.QVersao.Close();
-    dm.QVersao.Open();
-    exp.CarregaDadosEmitente();
-    exp.CarregaVersoes();
-    struct TPasso {
-        const char* Nome;
-        void (TExportador::*Procedimento)();
-        TDataset* Consulta;
-    } passos[] = {
-        {"clientes", &TExportador::ExportaCliente, &dm.Consulta(TabelaExportada("ExportaCliente"))},
-        {"produtos", &TExportador::ExportaProduto, &dm.Consulta(TabelaExportada("ExportaProduto"))},
-        {"historico", &TExportador::ExportaHistoricoPedido,
-         &dm.Consulta(TabelaExportada("ExportaHistoricoPedido"))}};
-    double porTabela[std::size(passos)];
-    for (size_t i = 0; i < std::size(passos); ++i) {
-        QElapsedTimer t;
-        t.start();
-        (exp.*passos[i].Procedimento)();
-        porTabela[i] = t.elapsed() / 1000.0;
-    }
-    exp.ExportaVersoes();
+    exp.ExportaTabelas();
     const double segundos = relogio.elapsed() / 1000.0;
+    const struct TPasso {
+        const char* Nome;
+        const char* Tabela;
+    } passos[] = {{"clientes", "ExportaCliente"},
+                  {"produtos", "ExportaProduto"},
+                  {"historico", "ExportaHistoricoPedido"}};
+    double porTabela[std::size(passos)];
+    for (size_t i = 0; i < std::size(passos); ++i)
+        porTabela[i] = visao.Segundos(QStringLiteral("Exportando ") +
+                                      QString::fromUtf8(TabelaExportada(passos[i].Tabela).Legenda));
     // psql runs once the export is over, so that its time stays out of the export's.
     for (size_t i = 0; imprime && i < std::size(passos); ++i) {
         // The queries as they were before the exporter had them count their rows too.
-        const double baseline =
-            tempoPsql(banco, passos[i].Consulta->TextoSql().remove(ColunaTotalAlteracoes));
+        const double baseline = tempoPsql(banco, dm.Consulta(TabelaExportada(passos[i].Tabela))
+                                                     .TextoSql()
+                                                     .remove(ColunaTotalAlteracoes));
         *psqlTotal += baseline;
         std::printf("%-10s %6.2f s   psql %5.2f s\n", passos[i].Nome, porTabela[i], baseline);
     }
-    // The window thread reads while the sending thread sends: the two columns overlap, and
-    // the window's "espera" is what the reading did not hide.
+    // The exporter's thread reads while the sending thread sends: the two columns overlap, and
+    // the exporter's "espera" is what the reading did not hide.
     const auto s = [](qint64 ns) { return double(ns) / 1e9; };
-    std::printf("onde vai o tempo (%d lotes): janela: consultas %.2f s, linhas %.2f s, registros"
-                " %.2f s, espera pelo envio %.2f s | envio: JSON e HTTP %.2f s, serviço %.2f s\n",
-                tempos.Lotes, s(tempos.Consulta), s(tempos.Leitura), s(tempos.Registros),
-                s(tempos.Espera), s(tempos.Envio), s(tempos.Servico));
+    std::printf(
+        "onde vai o tempo (%d lotes): exportador: consultas %.2f s, linhas %.2f s, registros"
+        " %.2f s, espera pelo envio %.2f s | envio: JSON e HTTP %.2f s, serviço %.2f s\n",
+        tempos.Lotes, s(tempos.Consulta), s(tempos.Leitura), s(tempos.Registros), s(tempos.Espera),
+        s(tempos.Envio), s(tempos.Servico));
     if (saida)
         *saida = tempos;
     return segundos;
@@ -221,7 +248,7 @@ int completo(int atrasoRele) {
     ImprimeAlvo(QStringLiteral("exportação completa, tempo / psql"), total / psqlTotal,
                 TAlvo::NoMaximo(2.0));
     // The run cannot end before the service has stored the last batch: beside the whole, the
-    // exporter's own work (what the window thread does besides waiting) and the service's.
+    // exporter's own work (what its thread does besides waiting) and the service's.
     const double proprio = double(tempos.Consulta + tempos.Leitura + tempos.Registros) / 1e9;
     std::printf("só o exportador (consultas, linhas, registros) %.2f s = %.2f x psql; o serviço"
                 " respondendo %.2f s = %.2f x psql\n",

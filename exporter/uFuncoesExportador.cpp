@@ -32,13 +32,6 @@ const TCampo* campoPorChave(const TDescritor& descritor, const char* chave) {
 
 const QString Vazio;
 
-// The failure of the table before, raised while the next one was starting: logged under the
-// name of the table it belongs to, it passes through the next table's own handling as it is.
-class EFalhaAnterior : public EErro {
-public:
-    using EErro::EErro;
-};
-
 qint64 relogio() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -162,16 +155,8 @@ void TExportador::ExportaTabelas() {
     FDM.QVersao.Open();
     CarregaVersoes();
     ExportaEmitente();
-    try {
-        for (const TTabelaExportada& tabela : TabelasExportadas())
-            exportaSobreposta(tabela);
-        concluiAnterior();
-    } catch (...) {
-        // A batch still out when something else failed: its answer no longer matters.
-        FEnvio->Descarta();
-        FEmEspera.reset();
-        throw;
-    }
+    for (const TTabelaExportada& tabela : TabelasExportadas())
+        Exporta(tabela);
     ExportaVersoes();
     LimpaProgresso();
     IniciaProgresso(QStringLiteral("Exportação Finalizada"), 0);
@@ -351,36 +336,6 @@ void TExportador::AdicionaFoto(TObjetoDTO& registro, const TDataset& linha) {
 }
 
 void TExportador::Exporta(const TTabelaExportada& tabela) {
-    exportaSobreposta(tabela);
-    concluiAnterior();
-}
-
-void TExportador::concluiAnterior() {
-    if (!FEmEspera)
-        return;
-    const TLoteEmEspera lote = *std::exchange(FEmEspera, std::nullopt);
-    const QString nome = QLatin1String(lote.Tabela->Nome);
-    try {
-        {
-            const TMedida m(Tempos ? &Tempos->Espera : nullptr);
-            FEnvio->Aguarda();
-        }
-        const TRetorno& retorno = **lote.Resposta;
-        if (retorno.StatusCode != 200) {
-            GravaLogErro(Vazio, Vazio, nome, retorno.Mensagem, true);
-            throw EErro(retorno.Mensagem);
-        }
-    } catch (const std::exception& e) {
-        // As a batch refused inside its table: the refusal, then the table's failure.
-        const QString mensagem = MensagemDe(e);
-        GravaLogErro(Vazio, Vazio, nome, mensagem, true);
-        throw EFalhaAnterior(mensagem);
-    }
-    if (lote.Tabela->ColunaVersao)
-        Versoes.get()->*lote.Tabela->CampoVersao = lote.Local;
-}
-
-void TExportador::exportaSobreposta(const TTabelaExportada& tabela) {
     const QString nome = QLatin1String(tabela.Nome);
     int local = 0;
     if (tabela.ColunaVersao) {
@@ -416,7 +371,7 @@ void TExportador::exportaSobreposta(const TTabelaExportada& tabela) {
             (this->*tabela.AntesDaConsulta)();
         TDataset& consulta = FDM.Consulta(tabela);
         int total = 0;
-        try {
+        {
             const TMedida m(tempos ? &tempos->Consulta : nullptr);
             if (tabela.ColunaVersao) {
                 AbreAlteracoes(consulta, Versoes.get()->*tabela.CampoVersao);
@@ -425,12 +380,7 @@ void TExportador::exportaSobreposta(const TTabelaExportada& tabela) {
                 consulta.Close();
                 consulta.Open();
             }
-        } catch (const std::exception&) {
-            // The table before failed first, if its last batch was refused.
-            concluiAnterior();
-            throw;
         }
-        concluiAnterior();
         if (tabela.Legenda)
             IniciaProgresso(QString::fromUtf8(tabela.Legenda), total);
 
@@ -491,12 +441,9 @@ void TExportador::exportaSobreposta(const TTabelaExportada& tabela) {
         // The count and the rows come from one execution; a single list goes even when empty.
         if (!lote.empty() || tabela.LoteUnico)
             envia();
-        if (FEnvio->Pendente())
-            FEmEspera = TLoteEmEspera{&tabela, local, resposta};
-        else if (tabela.ColunaVersao)
+        colhe();
+        if (tabela.ColunaVersao)
             Versoes.get()->*tabela.CampoVersao = local;
-    } catch (const EFalhaAnterior&) {
-        throw;
     } catch (const std::exception& e) {
         QString mensagem = MensagemDe(e);
         // A batch still out left before the failure: its refusal, had there been one, came

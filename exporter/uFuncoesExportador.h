@@ -6,12 +6,10 @@
 #include "shared/ClienteHttp.h"
 
 #include <memory>
-#include <optional>
 #include <QString>
 
 class TDataset;
 class TEnvioEmSegundoPlano;
-class TRetorno;
 
 namespace exportador {
 
@@ -104,14 +102,6 @@ private:
     // every row of a table without one) and raises the service's version of it; a table whose
     // version the service holds already is skipped.
     void Exporta(const TTabelaExportada& tabela);
-    // The same within a run: the table's last batch may still be with the service when it
-    // returns. The next table opens its change-log query meanwhile (the database works while
-    // the service answers) and then concludes it before anything of its own is shown or sent,
-    // so a refusal still ends the run at the table that was refused.
-    void exportaSobreposta(const TTabelaExportada& tabela);
-    // Waits for the last batch of the table before, when one is out: raises its version once
-    // it was accepted; a refusal is logged and alerted under that table's name and raised.
-    void concluiAnterior();
     QString Token() const;
     int VersaoLocal(const char* coluna) const;
 
@@ -124,13 +114,6 @@ private:
     int FMaximo = 0;
     bool FUsarMetodoImagemPasta = false;
     bool FExportarImagem = false;
-    // The last batch of a table still with the service, within a run.
-    struct TLoteEmEspera {
-        const TTabelaExportada* Tabela = nullptr;
-        int Local = 0; // the version its table reaches once the batch is accepted
-        std::shared_ptr<std::unique_ptr<TRetorno>> Resposta;
-    };
-    std::optional<TLoteEmEspera> FEmEspera;
     // Last, so that it ends (waiting for its call) before the client it uses goes.
     std::unique_ptr<TEnvioEmSegundoPlano> FEnvio;
 };
