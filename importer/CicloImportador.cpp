@@ -59,15 +59,18 @@ void TCicloImportador::Conecta() {
         FVigia->start();
     if (FEncerrado)
         return;
+    // Without a window the cycle connects before each pass that finds no connection.
+    if (FSemJanela) {
+        proximoPassoSemJanela();
+        return;
+    }
     FOcupado.store(true);
     FFezModulos = true;
     FConectado = Conexao(*this);
-    if (FConectado && !FSemJanela)
+    if (FConectado)
         IniciaModo(*this);
     FOcupado.store(false);
     Q_EMIT Conectado(FConectado);
-    if (FSemJanela)
-        proximoPassoSemJanela();
 }
 
 void TCicloImportador::ImportaAgora() {
@@ -115,6 +118,7 @@ void TCicloImportador::proximoPassoSemJanela() {
         FFezModulos = true;
         FConectado = Conexao(*this);
         FOcupado.store(false);
+        Q_EMIT Conectado(FConectado);
     }
     if (FConectado && !FParar.load()) {
         ok = passagem();

@@ -57,8 +57,9 @@ public:
     QTimer* tmImportaPedidos;
 
 public Q_SLOTS:
-    // Connects (again), shows the emitter and puts the cycle at rest in the mode the settings
-    // ask for. The headless cycle then runs its first pass.
+    // With a window: connects (again), shows the emitter and puts the cycle at rest in the mode
+    // the settings ask for. Without: starts the cycle, which connects before its first pass
+    // and again after a failed one.
     void Conecta();
     // One pass now (the window's button).
     void ImportaAgora();
@@ -70,7 +71,7 @@ Q_SIGNALS:
     void PedidoImportando(int idnuvem);
     // A pass stored orders: the new-order notice.
     void PedidosChegaram();
-    // The connection asked for by Conecta is over (false: it failed, logged and shown).
+    // A connection is over (false: it failed, logged and shown).
     void Conectado(bool conectou);
     void PassagemIniciada();
     // A pass is over; `erro` is the text of a pass that failed (`falhou`).

@@ -11,6 +11,7 @@
 #include "tests/importer/PedidosTeste.h"
 #include "tests/service/ServicoTeste.h"
 
+#include <atomic>
 #include <csignal>
 #include <QFile>
 #include <QJsonArray>
@@ -190,6 +191,30 @@ private Q_SLOTS:
         // Each refused pass: its log entry and its alert (written out, nobody to click it).
         QVERIFY(logteste::Funcoes().count(QStringLiteral("ImportaPedidos")) >= 3);
         QVERIFY(apresentador.Textos().contains(QStringLiteral("{\"mensagem\":\"em manutenção\"}")));
+    }
+
+    // Without a database the cycle connects once per attempt and waits longer each time;
+    // nothing is asked of the service meanwhile.
+    void semBancoUmaConexaoPorTentativa() {
+        TApresentadorGravador apresentador;
+        TServicoImportador servico;
+        std::atomic<int> conexoes{0};
+        servico.Ciclo().Conexao = [&](importador::IVisaoImportador&) {
+            ++conexoes;
+            return false;
+        };
+        servico.Ciclo().Sorteio = [] { return 0.0; };
+        QList<int> esperas;
+        servico.Espera = [&](int ms) {
+            esperas << ms;
+            if (esperas.size() == 3)
+                servico.Para();
+            return 0;
+        };
+        QCOMPARE(servico.Executa(), 0);
+        QCOMPARE(esperas, (QList<int>{6000, 12000, 24000}));
+        QCOMPARE(conexoes.load(), 3);
+        QVERIFY(FServico.Requisicoes(0, QStringLiteral("/getpedidos")).isEmpty());
     }
 
     // The handlers of SIGTERM and SIGINT reach the service object only while it lives: once it
