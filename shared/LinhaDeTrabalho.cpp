@@ -6,9 +6,6 @@ TLinhaDeTrabalho::TLinhaDeTrabalho(QObject* trabalho, const std::function<void()
     : FTrabalho(trabalho) {
     FTrabalho->setParent(nullptr);
     FTrabalho->moveToThread(&FThread);
-    // The object goes with its thread's end, on that thread, so whatever it made there (the
-    // connections of its data module) is destroyed where it was made.
-    QObject::connect(&FThread, &QThread::finished, FTrabalho, &QObject::deleteLater);
     FThread.setObjectName(QStringLiteral("trabalho"));
     FThread.start();
     if (inicio)
@@ -24,13 +21,14 @@ void TLinhaDeTrabalho::Encerra() {
         return;
     QEventLoop espera;
     QObject::connect(&FThread, &QThread::finished, &espera, &QEventLoop::quit);
-    // After the call in hand and whatever was queued before.
+    // After the call in hand and whatever was queued before. The object is deleted as the
+    // thread ends, on the thread (a thread's end runs its deferred deletions), never from
+    // inside a call of its own.
     QMetaObject::invokeMethod(
         FTrabalho,
-        [this] {
-            delete FTrabalho;
-            FTrabalho = nullptr;
-            FThread.quit();
+        [trabalho = FTrabalho, linha = &FThread] {
+            trabalho->deleteLater();
+            linha->quit();
         },
         Qt::QueuedConnection);
     if (!FThread.isFinished())
