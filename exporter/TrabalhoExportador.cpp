@@ -47,11 +47,13 @@ void TTrabalhoExportador::Apaga() {
 }
 
 void TTrabalhoExportador::executa(void (TExportador::*trabalho)()) {
+    if (!FExportador) {
+        Q_EMIT Terminado(true, MensagemSemEmitente);
+        return;
+    }
     bool falhou = false;
     QString erro;
     try {
-        if (!FExportador)
-            throw std::runtime_error(MensagemSemEmitente.toStdString());
         ((*FExportador).*trabalho)();
     } catch (const std::exception& e) {
         falhou = true;

@@ -40,7 +40,7 @@ int comJanela(QApplication& app) {
     CriaFormulariosOffline(formularios);
     QObject::connect(&principal.Trabalho(), &exportador::TTrabalhoExportador::Conectado, &app,
                      [&formularios](bool conectou) {
-                         if (conectou && !formularios.Connected())
+                         if (conectou)
                              ConectaFormulariosOffline(formularios);
                      });
     principal.show();

@@ -64,10 +64,15 @@ void TCicloImportador::Conecta() {
         proximoPassoSemJanela();
         return;
     }
+    conecta();
+}
+
+void TCicloImportador::conecta() {
     FOcupado.store(true);
     FFezModulos = true;
     FConectado = Conexao(*this);
-    if (FConectado)
+    // With a window the timer and the button follow the settings' mode.
+    if (FConectado && !FSemJanela)
         IniciaModo(*this);
     FOcupado.store(false);
     Q_EMIT Conectado(FConectado);
@@ -93,11 +98,8 @@ bool TCicloImportador::passagem() {
     QString erro;
     try {
         ImportaPedidos(*this);
-    } catch (const EErro& e) {
-        // The pass logged and alerted its error.
-        falhou = true;
-        erro = e.Mensagem();
     } catch (const std::exception& e) {
+        // The pass logged and alerted its error.
         falhou = true;
         erro = MensagemDe(e);
     }
@@ -113,13 +115,8 @@ void TCicloImportador::proximoPassoSemJanela() {
         return;
     }
     bool ok = false;
-    if (!FConectado) {
-        FOcupado.store(true);
-        FFezModulos = true;
-        FConectado = Conexao(*this);
-        FOcupado.store(false);
-        Q_EMIT Conectado(FConectado);
-    }
+    if (!FConectado)
+        conecta();
     if (FConectado && !FParar.load()) {
         ok = passagem();
         // The database may be what failed: the next attempt connects again.

@@ -47,7 +47,6 @@ public:
     // Asks the cycle to end after the order in hand. Safe from any thread and from a signal
     // handler; Encerrado follows within a tenth of a second once no pass runs.
     void Para() { FParar.store(true); }
-    bool Parando() const { return FParar.load(); }
     // Whether the 6-second timer is on, and whether a pass or a connection is in hand; safe
     // from any thread.
     bool TimerLigado() const { return FTimerLigado.load(); }
@@ -91,6 +90,8 @@ private:
     bool DeveParar() const override { return FParar.load(); }
 
     void aoTimer();
+    // The start-up connection (the modules made on this thread); Conectado tells how it went.
+    void conecta();
     // Runs one pass; false when it failed.
     bool passagem();
     void proximoPassoSemJanela();

@@ -1,6 +1,5 @@
 #include "importer/ServicoImportador.h"
 
-#include "dto/Erro.h"
 #include "shared/ArquivoIni.h"
 #include "shared/LinhaDeTrabalho.h"
 

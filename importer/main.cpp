@@ -57,7 +57,7 @@ int comJanela(QApplication& app) {
     CriaFormulariosOffline(formularios);
     QObject::connect(&principal.Ciclo(), &importador::TCicloImportador::Conectado, &app,
                      [&formularios](bool conectou) {
-                         if (conectou && !formularios.Connected())
+                         if (conectou)
                              ConectaFormulariosOffline(formularios);
                      });
     principal.show();

@@ -2,6 +2,7 @@
 
 #include "dto/Erro.h"
 #include "shared/ArquivoIni.h"
+#include "shared/Conexao.h"
 #include "shared/ConexaoBanco.h"
 #include "shared/Documentos.h"
 #include "shared/ModeloListaCidade.h"
@@ -405,6 +406,8 @@ void LiberaFormulariosOffline() {
 }
 
 void ConectaFormulariosOffline(TConexao& conexao) {
+    if (conexao.Connected())
+        return;
     try {
         ConectaComIni(conexao, TConfiguracaoIni::Le());
     } catch (const EErro& e) {

@@ -108,6 +108,7 @@ TFCadastroClienteUtilOffline* FCadastroClienteUtilOffline();
 void CriaFormulariosOffline(TConexao& conexao);
 // Destroys both forms (at program end, and between tests).
 void LiberaFormulariosOffline();
-// Connects the forms' connection with arquivo.ini's values; a failure is only logged (the
-// program's own connection has just answered, and the forms are not in the way of its work).
+// Connects the forms' connection with arquivo.ini's values, unless it is connected already; a
+// failure is only logged (the program's own connection has just answered, and the forms are
+// not in the way of its work).
 void ConectaFormulariosOffline(TConexao& conexao);
