@@ -115,9 +115,20 @@ QString TServicoTeste::Inicia() {
                QString::fromUtf8(saida);
     FUrl = QString::fromUtf8(linha.mid(4));
 #endif
-    return Admin("GET", QStringLiteral("/dev/saude")).StatusCode == 200
-               ? QString()
-               : QStringLiteral("servidor-nuvem não responde em ") + FUrl;
+    // It listens before it prints its address. Under Wine a first exchange has been seen to
+    // fail once (cause not found): a few tries, and the last error in the message.
+    TRespostaHttp saude;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        if (tentativa > 0)
+            QThread::msleep(1000);
+        saude = Admin("GET", QStringLiteral("/dev/saude"));
+        if (saude.StatusCode == 200)
+            return QString();
+    }
+    return QStringLiteral("servidor-nuvem não responde em %1 (%2: %3)")
+        .arg(FUrl)
+        .arg(saude.StatusCode)
+        .arg(saude.Corpo);
 }
 
 void TServicoTeste::Para() {
@@ -170,8 +181,10 @@ TRespostaHttp TServicoTeste::Admin(const char* metodo, const QString& caminho,
     curl_easy_setopt(c, CURLOPT_TIMEOUT, 120L);
     if (!ca.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-    if (curl_easy_perform(c) != CURLE_OK)
-        return {0, QString()};
+    char erro[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    if (const CURLcode codigo = curl_easy_perform(c); codigo != CURLE_OK)
+        return {0, QString::fromLocal8Bit(*erro ? erro : curl_easy_strerror(codigo))};
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     return {int(status), QString::fromUtf8(recebido)};

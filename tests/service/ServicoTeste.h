@@ -37,7 +37,8 @@ public:
     TClienteHttp Cliente() const { return TClienteHttp(FUrl, Ca()); }
 
     // The admin interface under /dev/ ("GET", "POST" or "DELETE"), with extra header lines
-    // ("Origin: ...", "Host: ..." in place of curl's own, "Host:" to send none).
+    // ("Origin: ...", "Host: ..." in place of curl's own, "Host:" to send none). When no answer
+    // came, status 0 and curl's error as the body.
     TRespostaHttp Admin(const char* metodo, const QString& caminho, const QByteArray& corpo = {},
                         const QByteArrayList& cabecalhos = {}) const;
     QJsonDocument AdminJson(const QString& caminho) const;
