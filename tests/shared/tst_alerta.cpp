@@ -86,6 +86,10 @@ private:
             FicouAberto = true;
             guarda->reject();
         }
+        // The gestures' own event processing (QTest's key clicks process events) can take the
+        // alert's end for itself before its modal loop sees it; on Windows that loop then
+        // sleeps until some next message comes. One is sent so it looks again.
+        QCoreApplication::eventDispatcher()->wakeUp();
     }
 
     QString textoEsperado;
