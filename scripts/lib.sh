@@ -106,10 +106,23 @@ pg_inicia() {
     como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres --auth=scram-sha-256 --pwfile="$pw" \
         -E UTF8 --locale=C.UTF-8 >/dev/null
     rm -f "$pw"
-    local porta
+    # A port found free can still be taken before the server binds it, by another cluster
+    # starting at the same moment (two scripts run side by side): then the next one is tried.
+    local porta tentativa
     porta=$(porta_livre "${VARELO_PORTA_INICIAL:-55432}")
-    como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
-        -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" start >/dev/null
+    for tentativa in 1 2 3 4 5; do
+        if como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
+            -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" \
+            start >/dev/null; then
+            break
+        fi
+        if [ "$tentativa" -eq 5 ] ||
+            ! grep -q 'could not bind\|could not create lock file' "$dados/servidor.log"; then
+            echo "o PostgreSQL não iniciou; veja $dados/servidor.log" >&2
+            return 1
+        fi
+        porta=$(porta_livre $((porta + 1)))
+    done
     export VARELO_PGHOST=127.0.0.1 VARELO_PGPORT="$porta" VARELO_PGUSER=postgres VARELO_PGPASSWORD="$senha"
     export PGHOST=127.0.0.1 PGPORT="$porta" PGUSER=postgres PGPASSWORD="$senha"
     export VARELO_PGDATA="$dados"
