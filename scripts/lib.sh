@@ -108,16 +108,18 @@ pg_inicia() {
     rm -f "$pw"
     # A port found free can still be taken before the server binds it, by another cluster
     # starting at the same moment (two scripts run side by side): then the next one is tried.
-    local porta tentativa
+    # pg_ctl's complaint is shown only when no try started the server.
+    local porta tentativa erro
     porta=$(porta_livre "${VARELO_PORTA_INICIAL:-55432}")
     for tentativa in 1 2 3 4 5; do
-        if como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
+        if erro=$(como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
             -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" \
-            start >/dev/null; then
+            start 2>&1 >/dev/null); then
             break
         fi
         if [ "$tentativa" -eq 5 ] ||
             ! grep -q 'could not bind\|could not create lock file' "$dados/servidor.log"; then
+            echo "$erro" >&2
             echo "o PostgreSQL não iniciou; veja $dados/servidor.log" >&2
             return 1
         fi
