@@ -21,7 +21,8 @@ using Relogio = std::chrono::steady_clock;
 struct TPacote {
     Relogio::time_point Hora; // when it is delivered
     std::string Dados;
-    bool Fim = false; // the sender closed its side
+    bool Fim = false;         // the sender closed its side
+    std::size_t Escritos = 0; // bytes of Dados already delivered
 };
 
 // One direction of a connection.
@@ -30,19 +31,36 @@ struct TSentido {
     int Para;
     bool Lendo = true;     // the sender may still send
     bool Entregue = false; // its close was delivered
+    bool Cheio = false;    // a due packet waits for room on Para
     std::deque<TPacote> Fila;
 };
 
-bool EscreveTudo(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (k < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+// Delivers the packets that are due, as far as the destination takes them without waiting:
+// a write that blocked while the other side is blocked writing back (an echo, an answer sent
+// while the request still arrives) would stop both for good. False when the destination failed.
+bool Entrega(TSentido& s, Relogio::time_point agora) {
+    s.Cheio = false;
+    while (!s.Fila.empty() && s.Fila.front().Hora <= agora) {
+        TPacote& p = s.Fila.front();
+        if (p.Fim) {
+            ::shutdown(s.Para, SHUT_WR);
+            s.Entregue = true;
+        } else {
+            while (p.Escritos < p.Dados.size()) {
+                const ssize_t k = ::send(s.Para, p.Dados.data() + p.Escritos,
+                                         p.Dados.size() - p.Escritos, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (k < 0 && errno == EINTR)
+                    continue;
+                if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    s.Cheio = true;
+                    return true;
+                }
+                if (k < 0)
+                    return false;
+                p.Escritos += static_cast<std::size_t>(k);
+            }
         }
-        p += k;
-        n -= static_cast<std::size_t>(k);
+        s.Fila.pop_front();
     }
     return true;
 }
@@ -155,36 +173,25 @@ void TRele::Encaminha(int cliente, int servidor, TConexao* conexao) {
     std::string buffer(1 << 16, '\0');
     while (!falhou && !(sentidos[0].Entregue && sentidos[1].Entregue)) {
         Relogio::time_point agora = Relogio::now();
-        for (TSentido& s : sentidos) {
-            while (!falhou && !s.Fila.empty() && s.Fila.front().Hora <= agora) {
-                const TPacote& p = s.Fila.front();
-                if (p.Fim) {
-                    ::shutdown(s.Para, SHUT_WR);
-                    s.Entregue = true;
-                } else if (!EscreveTudo(s.Para, p.Dados.data(), p.Dados.size())) {
-                    falhou = true;
-                }
-                s.Fila.pop_front();
-            }
-        }
+        for (TSentido& s : sentidos)
+            falhou = falhou || !Entrega(s, agora);
         if (falhou || (sentidos[0].Entregue && sentidos[1].Entregue))
             break;
 
-        // Wait for bytes, the next delivery or the stop.
+        // Wait for bytes, room for a due packet, the next delivery or the stop. fds[1 + i] is
+        // the socket direction i reads from, which is also the one direction 1 - i writes to.
         pollfd fds[3] = {{FParar[0], POLLIN, 0}};
-        int indice[3] = {-1, -1, -1};
-        nfds_t n = 1;
-        for (int i = 0; i < 2; ++i)
-            if (sentidos[i].Lendo) {
-                indice[n] = i;
-                fds[n++] = {sentidos[i].De, POLLIN, 0};
-            }
+        for (int i = 0; i < 2; ++i) {
+            const short eventos =
+                short((sentidos[i].Lendo ? POLLIN : 0) | (sentidos[1 - i].Cheio ? POLLOUT : 0));
+            fds[1 + i] = {eventos ? sentidos[i].De : -1, eventos, 0};
+        }
         timespec espera{};
         timespec* limite = nullptr;
         agora = Relogio::now();
         Relogio::duration proxima = Relogio::duration::max();
         for (const TSentido& s : sentidos)
-            if (!s.Fila.empty())
+            if (!s.Fila.empty() && !s.Cheio)
                 proxima = std::min(proxima, s.Fila.front().Hora - agora);
         if (proxima != Relogio::duration::max()) {
             const auto ns = std::max<std::int64_t>(
@@ -193,18 +200,17 @@ void TRele::Encaminha(int cliente, int servidor, TConexao* conexao) {
             espera.tv_nsec = static_cast<long>(ns % 1000000000);
             limite = &espera;
         }
-        if (::ppoll(fds, n, limite, nullptr) < 0) {
+        if (::ppoll(fds, 3, limite, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (fds[0].revents)
             break;
-        for (nfds_t k = 1; k < n; ++k) {
-            if (!fds[k].revents)
-                continue;
-            const int i = indice[k];
+        for (int i = 0; i < 2; ++i) {
             TSentido& s = sentidos[i];
+            if (!s.Lendo || !(fds[1 + i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
             const ssize_t lidos = ::recv(s.De, buffer.data(), buffer.size(), 0);
             if (lidos < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;

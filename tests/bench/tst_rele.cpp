@@ -139,7 +139,9 @@ private slots:
         QTest::newRow("sem atraso, um byte") << 0 << 1 << 1;
         QTest::newRow("sem atraso, nada enviado") << 0 << 0 << 1;
         QTest::newRow("5 ms, mensagem curta") << 5 << 300 << 7;
-        QTest::newRow("5 ms, 8 MB em pedaços") << 5 << (8 << 20) << 100000;
+        // More than the loopback's buffers hold, while the echo answers: the relay must keep
+        // reading the answer while the other side is still being written.
+        QTest::newRow("5 ms, 32 MB em pedaços") << 5 << (32 << 20) << 100000;
         QTest::newRow("20 ms, 1 MB byte a byte em rajadas") << 20 << (1 << 20) << 1;
     }
     void bytesEmOrdem() {
