@@ -112,6 +112,8 @@ pg_inicia() {
     local porta tentativa erro
     porta=$(porta_livre "${VARELO_PORTA_INICIAL:-55432}")
     for tentativa in 1 2 3 4 5; do
+        # A fresh log each try: the check below must read this try's reason only.
+        rm -f "$dados/servidor.log"
         if erro=$(como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
             -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" \
             start 2>&1 >/dev/null); then
