@@ -713,7 +713,8 @@ void TDataset::gravaLote() {
         if (transacaoPropria && !banco.commit())
             throw EErro(textoErro(banco.lastError()));
     } catch (...) {
-        if (transacaoPropria)
+        // A commit that failed has ended the transaction already.
+        if (transacaoPropria && emTransacao(FConexao))
             banco.rollback();
         throw;
     }
@@ -1053,7 +1054,15 @@ TRemessa::TResultado TRemessa::ExecutaPartes() {
             ++parte;
             lidos = 0;
         } else if (lidos >= recebidos(parte)) {
-            // The statement sent in place of a refused one: its failure is no news.
+            // After every statement of the part has answered. The statement sent in place of a
+            // refused one: its failure is no news. Otherwise it is the commit the part's Sync
+            // runs, which can still fail (a deferred constraint, a serialization failure, a
+            // full disk): then nothing of the part was kept, however well its statements went.
+            if (!recusas.contains(parte) && estado != PGRES_COMMAND_OK &&
+                estado != PGRES_TUPLES_OK && resultado.Falhas[parte] < 0) {
+                resultado.Falhas[parte] = partes[parte];
+                resultado.Erros[parte] = erroDoResultado(c, r);
+            }
         } else if (estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE) {
             for (int l = 0; l < PQntuples(r); ++l) {
                 QVariantList linha;

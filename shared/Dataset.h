@@ -244,7 +244,8 @@ public:
     struct TResultado {
         // The rows of each statement by position; none for a statement that did not run.
         QList<QList<QVariantList>> Respostas;
-        // By part: the statement that failed (-1 when the part was committed) and its error.
+        // By part: the statement that failed (-1 when the part was committed; the position
+        // after its last statement when the commit itself failed) and its error.
         QList<int> Falhas;
         QStringList Erros;
     };

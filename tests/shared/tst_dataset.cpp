@@ -63,6 +63,8 @@ private slots:
     void conexaoPerdidaComParteNoAr_data();
     void conexaoPerdidaComParteNoAr();
     void padroesSorteadosDeUmaVez();
+    void erroNoCommit_data();
+    void erroNoCommit();
 
 private:
     TConexao* FConexao = nullptr;
@@ -545,3 +547,88 @@ void TstDataset::padroesSorteadosDeUmaVez() {
 
 QTEST_GUILESS_MAIN(TstDataset)
 #include "tst_dataset.moc"
+
+// The commit can fail after every statement went well (a deferred constraint, a serialization
+// failure, a full disk): the database then kept nothing, so the write must not look done.
+// A deferred constraint trigger refuses the client named "recusado no commit" only when the
+// transaction commits. forma: how the rows are written; the row "B" is the refused one.
+void TstDataset::erroNoCommit_data() {
+    QTest::addColumn<QString>("forma");
+    QTest::newRow("parte de uma remessa") << "partes";
+    QTest::newRow("remessa de uma parte") << "remessa";
+    QTest::newRow("linha gravada (Post)") << "post";
+    QTest::newRow("linhas em cache (ApplyUpdates)") << "cache";
+    QTest::newRow("lote num comando") << "lote";
+    QTest::newRow("lote em vários comandos") << "lote grande";
+}
+
+void TstDataset::erroNoCommit() {
+    QFETCH(QString, forma);
+    QCOMPARE(ExecutaSqlTeste(
+                 Banco, QStringLiteral(
+                            "create or replace function recusa_no_commit() returns trigger"
+                            " language plpgsql as $$ begin if new.razaosocialnome = 'recusado no"
+                            " commit' then raise exception 'cliente recusado no commit'; end if;"
+                            " return null; end $$;"
+                            " create constraint trigger recusa_no_commit after insert on cliente"
+                            " deferrable initially deferred for each row execute function"
+                            " recusa_no_commit()")),
+             QString());
+    struct TRemove {
+        ~TRemove() {
+            ExecutaSqlTeste(Banco, QStringLiteral("drop trigger recusa_no_commit on cliente"));
+        }
+    } remove;
+    const QString recusado = QStringLiteral("recusado no commit");
+    const QString insere = QStringLiteral("insert into cliente (razaosocialnome) values (:nome)");
+    auto nomes = [this] {
+        return consulta(*FConexao, QStringLiteral("select coalesce(string_agg(razaosocialnome,"
+                                                  " ',' order by razaosocialnome), '') from"
+                                                  " cliente"))
+            .toString();
+    };
+
+    if (forma == QLatin1String("partes")) {
+        TRemessa remessa(*FConexao);
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("A")}});
+        remessa.FechaParte();
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), recusado}});
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("B2")}});
+        remessa.FechaParte();
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), QStringLiteral("C")}});
+        const TRemessa::TResultado r = remessa.ExecutaPartes();
+        QCOMPARE(r.Falhas.size(), 3);
+        QCOMPARE(r.Falhas[0], -1);
+        QVERIFY2(r.Falhas[1] >= 0, "a parte desfeita no commit parece gravada");
+        QVERIFY2(r.Erros[1].contains(QStringLiteral("cliente recusado no commit")),
+                 qPrintable(r.Erros[1]));
+        QCOMPARE(r.Falhas[2], -1);
+        QCOMPARE(r.Respostas.size(), 4);
+        QCOMPARE(nomes(), QStringLiteral("A,C"));
+    } else if (forma == QLatin1String("remessa")) {
+        TRemessa remessa(*FConexao);
+        remessa.Adiciona(insere, {{QStringLiteral("nome"), recusado}});
+        QVERIFY_THROWS_EXCEPTION(EErro, remessa.Executa());
+        QCOMPARE(nomes(), QString());
+    } else {
+        TDataset tab(*FConexao, SqlCliente);
+        tab.SetParametro(QStringLiteral("codcliente"), -1);
+        tab.CachedUpdates = forma == QLatin1String("cache");
+        tab.InsercaoEmLote = forma.startsWith(QLatin1String("lote"));
+        tab.Open();
+        // A batch too large for one statement goes in several, all or nothing.
+        const int linhas = forma == QLatin1String("lote grande") ? 66000 : 1;
+        for (int i = 0; i < linhas; ++i) {
+            tab.Insert();
+            tab.SetCampo(QStringLiteral("razaosocialnome"),
+                         i == linhas - 1 ? recusado : QStringLiteral("lote %1").arg(i));
+        }
+        if (forma == QLatin1String("post"))
+            QVERIFY_THROWS_EXCEPTION(EErro, tab.Post());
+        else
+            QVERIFY_THROWS_EXCEPTION(EErro, tab.ApplyUpdates());
+        QCOMPARE(ConsultaTeste(Banco, QStringLiteral("select count(*) from cliente")).toInt(), 0);
+    }
+    // The connection serves the next statement.
+    QCOMPARE(consulta(*FConexao, QStringLiteral("select 42")).toInt(), 42);
+}
