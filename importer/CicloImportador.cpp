@@ -57,8 +57,11 @@ TCicloImportador::~TCicloImportador() {
 void TCicloImportador::Conecta() {
     if (!FVigia->isActive())
         FVigia->start();
-    if (FEncerrado)
+    // A connection asked for before the stop (a show queued just before "Sair") is not made.
+    if (FEncerrado || FParar.load()) {
+        vigia();
         return;
+    }
     // Without a window the cycle connects before each pass that finds no connection.
     if (FSemJanela) {
         proximoPassoSemJanela();
@@ -93,6 +96,7 @@ void TCicloImportador::aoTimer() {
 
 bool TCicloImportador::passagem() {
     FOcupado.store(true);
+    FSoRecusas = false;
     Q_EMIT PassagemIniciada();
     bool falhou = false;
     QString erro;
@@ -127,7 +131,9 @@ void TCicloImportador::proximoPassoSemJanela() {
         vigia();
         return;
     }
-    FFalhas = ok ? 0 : FFalhas + 1;
+    // A pass that only confirmed again orders the service keeps refusing made no progress:
+    // asking again every 6 s would only load the service, so it waits as after a failure.
+    FFalhas = ok && !FSoRecusas ? 0 : FFalhas + 1;
     const int ms = EsperaAposPasso(FFalhas, Sorteio());
     Q_EMIT EsperaEscolhida(ms, FFalhas);
     FProxima->start(qMax(0, Espera(ms)));
@@ -172,6 +178,10 @@ void TCicloImportador::PedidoEmAndamento(int idnuvem) {
 
 void TCicloImportador::MostraAviso() {
     Q_EMIT PedidosChegaram();
+}
+
+void TCicloImportador::PassagemResumida(int gravados, int confirmacoesRecusadas) {
+    FSoRecusas = gravados == 0 && confirmacoesRecusadas > 0;
 }
 
 } // namespace importador

@@ -87,6 +87,7 @@ private:
     void DefineModo(bool automatico) override;
     void PedidoEmAndamento(int idnuvem) override;
     void MostraAviso() override;
+    void PassagemResumida(int gravados, int confirmacoesRecusadas) override;
     bool DeveParar() const override { return FParar.load(); }
 
     void aoTimer();
@@ -103,6 +104,7 @@ private:
     bool FFezModulos = false; // this cycle made the data modules (on its thread)
     bool FEncerrado = false;
     int FFalhas = 0;
+    bool FSoRecusas = false; // the last pass stored nothing and had confirmations refused
     QTimer* FVigia;
     QTimer* FProxima; // headless: the wait before the next pass
     std::atomic<bool> FParar{false};

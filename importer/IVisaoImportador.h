@@ -21,6 +21,12 @@ public:
     virtual void PedidoEmAndamento(int idnuvem) { Q_UNUSED(idnuvem) }
     // Shows the new-order notice (once per pass that stored orders).
     virtual void MostraAviso() = 0;
+    // At the end of a pass that ended normally: how many orders it stored, and how many of
+    // its confirmations the service did not take.
+    virtual void PassagemResumida(int gravados, int confirmacoesRecusadas) {
+        Q_UNUSED(gravados)
+        Q_UNUSED(confirmacoesRecusadas)
+    }
     // Asked before each order: true ends the pass there, the orders stored so far kept whole
     // (the program is ending).
     virtual bool DeveParar() const { return false; }

@@ -39,20 +39,31 @@ TDM1::TDM1()
       QClientesExistentes(ZConnection1,
                           QStringLiteral("select codcliente from cliente where codcliente = "
                                          "any(cast(:codigos as integer[]))")),
-      // The sequence moves only by drawing keys, as many as lie between the last one it
-      // handed out (is_called false: last_value itself was not handed out yet) and the highest
-      // in the table, none when the table holds no higher one. Each draw is atomic and only
-      // goes forward, and keys other sessions draw meanwhile push it further: no key is ever
-      // handed out twice. Setting it (setval) to the value read could move it back past keys
-      // drawn between the reading and the setting. A gap costs one draw per missing key, once.
-      // The last key drawn comes back; no row when nothing moved.
+      // The sequence is moved past the highest key in the table (lines inserted with keys of
+      // their own), never down, whatever other sessions draw meanwhile. A small gap is drawn
+      // key by key (each draw is atomic and only goes forward, and keys drawn meanwhile push it
+      // further). A larger one is jumped with one setval, decided in the same statement as
+      // the reading: another session would have to draw more than the whole gap (over 1,000
+      // keys) within that statement to be overtaken, where setting a value read earlier (a
+      // separate statement) lost any key drawn in between. So a stray key far ahead costs one
+      // short statement, whatever the gap. A key so near the sequence's end that moving past
+      // it would leave it nearly exhausted is left alone (the lines keep drawing the keys below
+      // it, which are free): the row then says so, with the key and the sequence's maximum, for
+      // the pass to report. No row when nothing was to be done.
       QAtualizaSequencia(
           ZConnection1,
-          QStringLiteral("select max(nextval('produtopedidovenda_codprodutopedidovenda_seq')) "
-                         "from (select max(codprodutopedidovenda) as maior from "
-                         "produtopedidovenda) t, produtopedidovenda_codprodutopedidovenda_seq s, "
-                         "generate_series(1, t.maior - case when s.is_called then s.last_value "
-                         "else s.last_value - 1 end) having count(*) > 0")) {
+          QStringLiteral(
+              "select case when t.maior > q.seqmax - 10000000 then t.maior end as chavealta, "
+              "q.seqmax, case when t.maior > q.seqmax - 10000000 then null "
+              "when t.maior - s.ultima <= 1000 then (select "
+              "max(nextval('produtopedidovenda_codprodutopedidovenda_seq')) from "
+              "generate_series(1, t.maior - s.ultima)) "
+              "else setval('produtopedidovenda_codprodutopedidovenda_seq', t.maior) end "
+              "from (select max(codprodutopedidovenda) as maior from produtopedidovenda) t, "
+              "(select case when is_called then last_value else last_value - 1 end as ultima "
+              "from produtopedidovenda_codprodutopedidovenda_seq) s, pg_sequence q "
+              "where q.seqrelid = cast('produtopedidovenda_codprodutopedidovenda_seq' as "
+              "regclass) and t.maior > s.ultima")) {
     for (TDataset* q : {&TabPedido, &TabProdutoPedido, &TabPgtoPedido, &TabParcelas, &TabCliente})
         q->CachedUpdates = true;
 }

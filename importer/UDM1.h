@@ -33,9 +33,10 @@ public:
     // literal like :idnuvens.
     TDataset QClientesExistentes;
     // Moves the order-line key sequence up to the highest key present, in case rows were
-    // inserted with keys of their own, by drawing keys from it: never down, whatever other
-    // sessions draw meanwhile. Its text goes into an order's part of the pass's remessa,
-    // before the order's lines.
+    // inserted with keys of their own: never down, whatever other sessions draw meanwhile,
+    // in one short statement whatever the gap. A key too near the sequence's end is left
+    // alone and comes back (chavealta, with seqmax). Its text goes into an order's part of
+    // the pass's remessa, before the order's lines.
     TDataset QAtualizaSequencia;
 };
 

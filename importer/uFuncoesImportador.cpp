@@ -12,12 +12,16 @@
 #include "shared/EnvioEmSegundoPlano.h"
 #include "shared/uFuncoesUteis.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QQueue>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -50,24 +54,114 @@ void registraErro(const QString& funcao, const QString& erro) {
     GravaLogErro(QString(), QString(), funcao, erro, true);
 }
 
-// The failures of orders logged and shown in this run of the program, by function and text.
-// An order that can never be stored is listed, and fails, on every pass: it is reported the
-// first time, not every 6 seconds, and a new error of it is reported again. The text's first
-// line decides: the lines after it hold the server's detail, which may name the row as this
-// pass made it (a key drawn anew on every pass).
-QMutex travaRegistradas;
-QSet<QString> falhasRegistradas;
-
-void registraFalhaDoPedido(const QString& funcao, const QString& erro) {
-    {
-        const QMutexLocker trava(&travaRegistradas);
-        const QString chave = funcao + QLatin1Char('\n') + erro.section(QLatin1Char('\n'), 0, 0);
-        if (falhasRegistradas.contains(chave))
-            return;
-        falhasRegistradas.insert(chave);
+// What was logged and shown in this run of the program, so that what fails alike on every
+// pass (an order the database refuses, a confirmation the service refuses) is reported the
+// first time, not every 6 seconds, while a new error is reported again. Bounded: past its size
+// the oldest are forgotten, and reported once more if they come back.
+class TJaRelatados {
+public:
+    // True the first time `chave` is seen (and remembers it).
+    bool Novo(const QString& chave) {
+        const QMutexLocker trava(&FTrava);
+        if (FChaves.contains(chave))
+            return false;
+        if (FOrdem.size() >= Maximo)
+            FChaves.remove(FOrdem.dequeue());
+        FChaves.insert(chave);
+        FOrdem.enqueue(chave);
+        return true;
     }
-    registraErro(funcao, erro);
+    void Esquece() {
+        const QMutexLocker trava(&FTrava);
+        FChaves.clear();
+        FOrdem.clear();
+    }
+
+private:
+    static constexpr qsizetype Maximo = 4096;
+    QMutex FTrava;
+    QSet<QString> FChaves;
+    QQueue<QString> FOrdem;
+};
+
+TJaRelatados jaRelatados;
+
+// An error's first line: the lines after it hold the server's detail, which may name the row
+// as this pass made it (a key drawn anew on every pass).
+QString primeiraLinha(const QString& erro) {
+    return erro.section(QLatin1Char('\n'), 0, 0);
 }
+
+// Logs and shows an order's failure the first time it fails for this reason in this run (by
+// default, the error's first line).
+void registraFalhaDoPedido(const QString& funcao, const QString& erro,
+                           const QString& motivo = QString()) {
+    if (jaRelatados.Novo(funcao + QLatin1Char('\n') +
+                         (motivo.isEmpty() ? primeiraLinha(erro) : motivo)))
+        registraErro(funcao, erro);
+}
+
+// What makes two database errors the same: the server's error code (SQLSTATE, which the
+// error's text ends with), or, without one, its first line.
+QString motivoDoBanco(const QString& erro) {
+    static const QRegularExpression codigo(QStringLiteral("\\(([0-9A-Z]{5})\\)\\s*$"));
+    const QRegularExpressionMatch m = codigo.match(erro);
+    return m.hasMatch() ? QStringLiteral("SQLSTATE ") + m.captured(1) : primeiraLinha(erro);
+}
+
+// The failures of a pass's orders, reported when the pass ends: one log entry and one alert
+// per function and reason, naming the orders that failed for it and had not been reported for
+// it in this run yet. Several orders refused alike make one alert, not one each, and an order
+// refused alike on every pass is reported once. The reason is never a text the service wrote
+// (it may carry a time stamp): an endpoint and an HTTP status, a database error code.
+class TFalhasDaPassagem {
+public:
+    // `texto`: the entry of this order alone; `varios`: the start of the entry that names
+    // several (its "%1" becomes their list), followed by `causa`.
+    void Adiciona(int idnuvem, const QString& funcao, const QString& motivo, const QString& texto,
+                  const QString& varios, const QString& causa) {
+        const QString chave = funcao + QLatin1Char('\n') + motivo;
+        auto it = std::find_if(FGrupos.begin(), FGrupos.end(),
+                               [&](const TGrupo& g) { return g.Chave == chave; });
+        if (it == FGrupos.end()) {
+            FGrupos.push_back(TGrupo{chave, funcao, texto, varios, causa, {}});
+            it = std::prev(FGrupos.end());
+        }
+        if (!it->Pedidos.contains(idnuvem) &&
+            jaRelatados.Novo(QString::number(idnuvem) + QLatin1Char('\n') + chave))
+            it->Pedidos << idnuvem;
+    }
+
+    // Writes the entries (and shows the alerts) of the failures gathered, once.
+    void Relata() noexcept {
+        for (const TGrupo& g : std::exchange(FGrupos, {})) {
+            if (g.Pedidos.isEmpty())
+                continue;
+            QStringList numeros;
+            for (int id : g.Pedidos)
+                numeros << QStringLiteral("Nº%1").arg(id);
+            try {
+                registraErro(g.Funcao,
+                             g.Pedidos.size() == 1
+                                 ? g.Texto
+                                 : g.Varios.arg(numeros.join(QStringLiteral(", "))) + g.Causa);
+            } catch (...) {
+                // The log could not take it: the orders are tried again all the same.
+            }
+        }
+    }
+
+private:
+    struct TGrupo {
+        QString Chave;
+        QString Funcao;
+        QString Texto;
+        QString Varios;
+        QString Causa;
+        QList<int> Pedidos;
+    };
+    std::vector<TGrupo> FGrupos;
+};
 
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
     TConfiguracaoPassagem config;
@@ -114,7 +208,10 @@ bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente
         ApiAtualizaCodCliente(http, relato, retorno, 1);
         if (retorno->StatusCode == 200)
             return true;
-        registraFalhaDoPedido(funcao, retorno->Mensagem);
+        // The service's text may change from one refusal to the next (a time stamp): the
+        // status says whether it is the same refusal.
+        registraFalhaDoPedido(funcao, retorno->Mensagem,
+                              QStringLiteral("HTTP %1").arg(retorno->StatusCode));
     } catch (const std::exception& e) {
         registraFalhaDoPedido(funcao, MensagemDe(e));
     }
@@ -333,12 +430,17 @@ struct TPedidoDoGrupo {
 // the order's lock makes them take turns, and the check after it, which sees what the
 // previous holder committed, fails the part when the order is stored already (or another
 // order holds its idnuvem). The order tables take their rows in batches
-// (TLotesDaPassagem), one statement per table. The position of the check.
-int escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codcliente, int numero,
-                 const TConfiguracaoPassagem& config) {
+// (TLotesDaPassagem), one statement per table.
+struct TPosicoesDaParte {
+    int Verificacao = -1; // the check that the order is not stored already
+    int Sequencia = -1;   // the move of the line key sequence; -1 without lines
+};
+TPosicoesDaParte escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codcliente,
+                              int numero, const TConfiguracaoPassagem& config) {
     TravaPedido(remessa, pedido.IdNuvem);
-    const int verificacao = remessa.Adiciona(dm.QFalhaSePedidoGravado.TextoSql(),
-                                             {{QStringLiteral("idnuvem"), pedido.IdNuvem}});
+    TPosicoesDaParte posicoes;
+    posicoes.Verificacao = remessa.Adiciona(dm.QFalhaSePedidoGravado.TextoSql(),
+                                            {{QStringLiteral("idnuvem"), pedido.IdNuvem}});
 
     TDataset& tab = dm.TabPedido;
     tab.Insert();
@@ -365,7 +467,7 @@ int escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codclie
     // the sequence, so a fix before the first one holds for them all. The fix only ever
     // moves the sequence forward.
     if (!pedido.Produtos.isEmpty())
-        remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
+        posicoes.Sequencia = remessa.Adiciona(dm.QAtualizaSequencia.TextoSql());
     TDataset& itens = dm.TabProdutoPedido;
     for (const TProdutoPedido* linha : pedido.Produtos) {
         itens.Insert();
@@ -383,7 +485,23 @@ int escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido, int codclie
         parcelas.SetCampo(QStringLiteral("codpedidowebimportacao"), pedido.IdNuvem);
     }
     parcelas.AdicionaLote(remessa);
-    return verificacao;
+    return posicoes;
+}
+
+// A line key so near the end of its sequence that moving past it would exhaust the sequence:
+// the sequence was left below it, and the operator learns of it once per run.
+void relataChaveAlta(const QList<QVariantList>& linhas) {
+    if (linhas.isEmpty() || linhas.first().value(0).isNull())
+        return;
+    const QString chave = linhas.first().value(0).toString();
+    registraFalhaDoPedido(
+        QStringLiteral("ImportaPedidos"),
+        QStringLiteral("A tabela produtopedidovenda tem a chave %1, perto do fim da sequência "
+                       "produtopedidovenda_codprodutopedidovenda_seq (máximo %2): a sequência "
+                       "não foi avançada além dela, para não se esgotar, e as linhas dos pedidos "
+                       "seguem com as chaves abaixo. Corrija essa chave no banco de dados.")
+            .arg(chave, linhas.first().value(1).toString()),
+        QStringLiteral("chave alta ") + chave);
 }
 
 // Writes the orders of `grupo` that are to be written (a client and no number yet), each as
@@ -402,16 +520,16 @@ void gravaGrupo(TDM1& dm, QList<TPedidoDoGrupo>& grupo, const TConfiguracaoPassa
 
     TRemessa remessa(dm.ZConnection1);
     QList<TPedidoDoGrupo*> partes;
-    QList<int> verificacoes; // where each part's check is
+    QList<TPosicoesDaParte> posicoes; // of each part
     for (qsizetype i = 0; i < escrever.size(); ++i) {
         TPedidoDoGrupo& p = *escrever[i];
         p.Numero = numeros.value(i).toInt();
         try {
-            const int verificacao =
+            const TPosicoesDaParte daParte =
                 escreveParte(dm, remessa, *p.Pedido, p.Cliente, p.Numero, config);
             remessa.FechaParte();
             partes << &p;
-            verificacoes << verificacao;
+            posicoes << daParte;
         } catch (const EErro& e) {
             remessa.DescartaParte();
             for (TDataset* q :
@@ -424,13 +542,15 @@ void gravaGrupo(TDM1& dm, QList<TPedidoDoGrupo>& grupo, const TConfiguracaoPassa
     const TRemessa::TResultado resultado = remessa.ExecutaPartes();
     for (qsizetype k = 0; k < partes.size(); ++k) {
         TPedidoDoGrupo& p = *partes[k];
+        if (posicoes[k].Sequencia >= 0)
+            relataChaveAlta(resultado.Respostas.value(posicoes[k].Sequencia));
         if (resultado.Falhas.value(k) < 0) {
             p.Escrito = true;
             continue;
         }
         const QString erro = resultado.Erros.value(k);
         p.Numero = 0;
-        if (resultado.Falhas.value(k) != verificacoes[k]) {
+        if (resultado.Falhas.value(k) != posicoes[k].Verificacao) {
             p.Erro = erro;
             continue;
         }
@@ -458,8 +578,9 @@ public:
         int Numero = 0;
     };
 
-    TConfirmacoes(const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima)
-        : FHttp(http), FUltima(ultima) {}
+    TConfirmacoes(const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima,
+                  TFalhasDaPassagem& falhas)
+        : FHttp(http), FUltima(ultima), FFalhas(falhas) {}
     ~TConfirmacoes() { Conclui(); }
     TConfirmacoes(const TConfirmacoes&) = delete;
     TConfirmacoes& operator=(const TConfirmacoes&) = delete;
@@ -474,6 +595,7 @@ public:
         FEnvio->Inicia([this, emitente, grupo] {
             for (const TConfirmacao& c : grupo) {
                 TResultado& r = FResultados.emplace_back();
+                r.IdNuvem = c.IdNuvem;
                 QElapsedTimer relogio;
                 relogio.start();
                 try {
@@ -482,6 +604,8 @@ public:
                     confirmacao.IdNuvem = c.IdNuvem;
                     confirmacao.CodPedido = c.Numero;
                     ApiAtualizaCodPedido(FHttp, confirmacao, r.Retorno, 1);
+                } catch (const EInterrompido&) {
+                    r.Interrompida = true;
                 } catch (const std::exception& e) {
                     r.Erro = MensagemDe(e);
                 }
@@ -492,6 +616,8 @@ public:
 
     // The mean time of the confirmations that are in, in milliseconds; -1 before the first.
     double MediaMs() const { return FConcluidas ? FTotalMs / FConcluidas : -1; }
+    // How many confirmations of the pass the service did not take.
+    int Recusadas() const { return FRecusadas; }
 
     // Waits for the confirmations that are out and records their outcomes; the last one's
     // answer is then the pass's last answer from the service.
@@ -502,14 +628,9 @@ public:
         std::vector<TResultado> resultados = std::exchange(FResultados, {});
         for (TResultado& r : resultados) {
             try {
-                if (r.Erro)
-                    registraErro(QStringLiteral("ImportaPedidos"),
-                                 *r.Erro + QStringLiteral(" - ") +
-                                     (r.Retorno ? r.Retorno->Mensagem : QString()));
-                else if (r.Retorno->StatusCode != 200)
-                    registraErro(QStringLiteral("AtualizaCodpedido"), r.Retorno->Mensagem);
+                julga(r);
             } catch (...) {
-                // The log could not take it: the confirmation itself is over either way.
+                // Out of memory on the way: the confirmation itself is over either way.
             }
             FTotalMs += r.Ms;
             ++FConcluidas;
@@ -519,13 +640,39 @@ public:
 
 private:
     struct TResultado {
+        int IdNuvem = 0;
         std::unique_ptr<TRetorno> Retorno; // the last answer that came
         std::optional<QString> Erro;       // what the call raised
+        bool Interrompida = false;         // given up as the program ends: no failure
         double Ms = 0;
     };
 
+    // A confirmation the service did not take goes to the pass's failures, under the status
+    // it answered (or, when no answer came, the transport's error).
+    void julga(const TResultado& r) {
+        const int status = r.Retorno ? r.Retorno->StatusCode : 0;
+        if (r.Interrompida || (!r.Erro && status == 200))
+            return;
+        ++FRecusadas;
+        const QString corpo = r.Retorno ? r.Retorno->Mensagem : QString();
+        const QString endpoint = QStringLiteral("/atualizacodpedido ");
+        if (r.Erro) {
+            const QString causa = *r.Erro + QStringLiteral(" - ") + corpo;
+            FFalhas.Adiciona(r.IdNuvem, QStringLiteral("ImportaPedidos"),
+                             endpoint + (status >= 500 ? QStringLiteral("HTTP %1").arg(status)
+                                                       : primeiraLinha(*r.Erro)),
+                             causa, QStringLiteral("Confirmação dos pedidos %1 falhou: "), causa);
+        } else {
+            FFalhas.Adiciona(r.IdNuvem, QStringLiteral("AtualizaCodpedido"),
+                             endpoint + QStringLiteral("HTTP %1").arg(status), corpo,
+                             QStringLiteral("Confirmação dos pedidos %1 recusada: "), corpo);
+        }
+    }
+
     const TClienteHttp& FHttp;
     std::unique_ptr<TRetorno>& FUltima;
+    TFalhasDaPassagem& FFalhas;
+    int FRecusadas = 0;
     std::vector<TResultado> FResultados; // the thread's while a group is out
     double FTotalMs = 0;
     int FConcluidas = 0;
@@ -546,23 +693,24 @@ void preparaPedido(TDM1& dm, TPedidoDoGrupo& p, const TPedidosLocais& locais,
         p.Cliente = clienteDoPedido(dm, pedido, http, clientes);
 }
 
-// What a pass that ended normally did: the orders stored or confirmed again, and those left
-// waiting with an error.
+// What a pass that ended normally did: the orders it stored, and those left waiting with an
+// error. Orders found stored already (confirmed again) are not counted: they are no news.
 struct TResumoPassagem {
-    int Importados = 0;
+    int Gravados = 0;
     int ComErro = 0;
 };
 
 // The window after a pass that ended normally. The notice tells of orders that came in: an
-// order that only failed again is no news.
+// order that only failed again, or was only confirmed again, is no news.
 void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& config,
-                     const TResumoPassagem& resumo) {
+                     const TResumoPassagem& resumo, int confirmacoesRecusadas) {
     AplicaModo(visao, config.Automatico);
     visao.DefineStatus(StatusDoModo(config.Automatico, resumo.ComErro));
-    if (resumo.Importados > 0)
+    if (resumo.Gravados > 0)
         visao.MostraAviso();
     else if (!config.Automatico && resumo.ComErro == 0)
         visao.DefineStatus(QStringLiteral("Nenhum Novo Pedido"));
+    visao.PassagemResumida(resumo.Gravados, confirmacoesRecusadas);
 }
 
 } // namespace
@@ -656,7 +804,13 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
 
 void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
     std::unique_ptr<TRetorno> ultima;
-    TConfirmacoes confirmacoes(http, ultima);
+    // The waits that are safe to drop end as soon as the program is ending: the list (nothing
+    // was taken yet) and the confirmations (confirming again is harmless, and the next run
+    // does it). A client's report is not one of them.
+    TClienteHttp interrompivel = http;
+    interrompivel.DefineInterrupcao([&visao] { return visao.DeveParar(); });
+    TFalhasDaPassagem falhas; // reported as the pass ends, whichever way it ends
+    TConfirmacoes confirmacoes(interrompivel, ultima, falhas);
     TConfiguracaoPassagem config;
     TResumoPassagem resumo;
     try {
@@ -668,7 +822,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         requisicao.CnpjcpfEmitente = emitente;
         std::unique_ptr<TListaPedido> lista;
         std::vector<TItemIlegivel> ilegiveis;
-        ApiGetPedidos(http, requisicao, ultima, lista, ilegiveis, 1);
+        ApiGetPedidos(interrompivel, requisicao, ultima, lista, ilegiveis, 1);
         if (ultima->StatusCode != 200) {
             registraErro(QStringLiteral("ImportaPedidos"), ultima->Mensagem);
             throw EErro(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
@@ -705,13 +859,21 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
             QList<TConfirmacoes::TConfirmacao> confirmar;
             for (const TPedidoDoGrupo& p : std::as_const(escritos)) {
                 if (!p.Erro.isEmpty()) {
-                    registraFalhaDoPedido(QStringLiteral("ImportaPedidos"),
-                                          rotulo(*p.Pedido) + QStringLiteral(" não importado: ") +
-                                              p.Erro);
+                    const QString texto =
+                        rotulo(*p.Pedido) + QStringLiteral(" não importado: ") + p.Erro;
+                    // Without a usable idnuvem the order has nothing to be known by but its
+                    // text.
+                    if (p.Pedido->IdNuvem <= 0)
+                        registraFalhaDoPedido(QStringLiteral("ImportaPedidos"), texto);
+                    else
+                        falhas.Adiciona(p.Pedido->IdNuvem, QStringLiteral("ImportaPedidos"),
+                                        motivoDoBanco(p.Erro), texto,
+                                        QStringLiteral("Pedidos %1 não importados: "), p.Erro);
                     ++resumo.ComErro;
                     continue;
                 }
-                ++resumo.Importados;
+                if (p.Escrito)
+                    ++resumo.Gravados;
                 // The same order listed again later is stored once.
                 if (p.Escrito)
                     locais[p.Pedido->IdNuvem].append(comoGravado(*p.Pedido, p.Numero));
@@ -753,17 +915,23 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
         }
         fechaGrupo();
         confirmacoes.Conclui();
+        falhas.Relata();
+    } catch (const EInterrompido&) {
+        // The program is ending: what was stored is kept, nothing failed.
+        confirmacoes.Conclui();
+        falhas.Relata();
+        return;
     } catch (const std::exception& e) {
         confirmacoes.Conclui();
+        falhas.Relata();
         registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }
-    encerraPassagem(visao, config, resumo);
+    encerraPassagem(visao, config, resumo, confirmacoes.Recusadas());
 }
 
 void EsqueceFalhasRegistradas() {
-    const QMutexLocker trava(&travaRegistradas);
-    falhasRegistradas.clear();
+    jaRelatados.Esquece();
 }
 
 } // namespace importador

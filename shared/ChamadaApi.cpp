@@ -59,6 +59,8 @@ void Chama(const TClienteHttp& http, const QString& caminho, const QString& toke
     }
     try {
         Tenta(http, caminho, token, corpo, tentativa, politica, retorno, aoAceitar);
+    } catch (const EInterrompido&) {
+        throw; // nothing failed: the program is ending
     } catch (const std::exception&) {
         throw EErro(MensagemSemConexao);
     }

@@ -133,6 +133,12 @@ size_t recebe(char* dados, size_t tamanho, size_t quantos, void* destino) {
     return n;
 }
 
+// libcurl's progress callback, called about once a second even while nothing moves: a
+// non-zero answer ends the transfer.
+int progresso(void* interrompe, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return (*static_cast<const std::function<bool()>*>(interrompe))() ? 1 : 0;
+}
+
 void adiciona(std::unique_ptr<curl_slist, TLiberaLista>& lista, const QByteArray& linha) {
     curl_slist* nova = curl_slist_append(lista.get(), linha.constData());
     if (!nova)
@@ -160,6 +166,13 @@ void TClienteHttp::DefineLimites(int segundosConexao, int segundosParado) {
 TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
                                  const QString& corpoJson) const {
     const QByteArray url = (FUrlBase + QStringLiteral("/api/ordix") + caminho).toUtf8();
+    const auto interrompida = [&url] {
+        return EInterrompido(QStringLiteral("Chamada a %1 interrompida: o programa está "
+                                            "encerrando")
+                                 .arg(QString::fromUtf8(url)));
+    };
+    if (FInterrompe && FInterrompe())
+        throw interrompida();
     const TCurlEmprestado curl;
     if (!curl.get())
         throw EErro(QStringLiteral("Não foi possível iniciar o cliente HTTP"));
@@ -218,6 +231,11 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
     curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, long(SegundosReuso));
     // An announced length over the limit ends the call before the body comes.
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(FTamanhoMaximo));
+    // Handles are lent from a pool: the callback is set, or cleared, on every call.
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, FInterrompe ? 0L : 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, FInterrompe ? &progresso : nullptr);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA,
+                     FInterrompe ? const_cast<std::function<bool()>*>(&FInterrompe) : nullptr);
 
     // Our own clock, started before libcurl's: the total limit is told from the stall limit
     // by the time spent, and libcurl's own total may come out a hair under the limit it hit.
@@ -233,6 +251,8 @@ TRespostaHttp TClienteHttp::Post(const QString& caminho, const QString& token,
         throw EErro(QStringLiteral("Tempo limite de %1 s excedido na comunicação com %2")
                         .arg(FSegundosTotal)
                         .arg(QString::fromUtf8(url)));
+    if (r == CURLE_ABORTED_BY_CALLBACK)
+        throw interrompida();
     if (enviado.Reenvio)
         throw EErro(QStringLiteral("Falha de comunicação com %1: a conexão caiu antes da resposta")
                         .arg(QString::fromUtf8(url)));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dto/Erro.h"
+
+#include <functional>
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +12,12 @@ struct TConfiguracaoIni;
 struct TRespostaHttp {
     int StatusCode = 0;
     QString Corpo;
+};
+
+// A call given up because the program is ending (see TClienteHttp::DefineInterrupcao).
+class EInterrompido : public EErro {
+public:
+    using EErro::EErro;
 };
 
 // Blocking HTTP client of the cloud service (libcurl easy interface), one request per call.
@@ -49,6 +58,12 @@ public:
     // The whole call, in seconds (default 600), and the answer's body, in bytes (256 MiB).
     void DefineLimiteTotal(int segundos) { FSegundosTotal = segundos; }
     void DefineTamanhoMaximoResposta(qint64 bytes) { FTamanhoMaximo = bytes; }
+    // Asked before a call and about once a second while it waits (from the calling thread):
+    // true gives the call up, raising EInterrompido, whether or not the request went out.
+    // Only for calls that are safe to make again (the service must not mind a second one).
+    void DefineInterrupcao(std::function<bool()> interrompe) {
+        FInterrompe = std::move(interrompe);
+    }
 
 private:
     QString FUrlBase;
@@ -57,4 +72,5 @@ private:
     int FSegundosParado = 60;
     int FSegundosTotal = 600;
     qint64 FTamanhoMaximo = qint64(256) * 1024 * 1024;
+    std::function<bool()> FInterrompe;
 };

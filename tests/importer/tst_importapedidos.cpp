@@ -15,6 +15,7 @@
 #include "tests/service/ServicoTeste.h"
 
 #include <optional>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -196,6 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("erro"); // pattern of the raised text; empty: none raised
         QTest::addColumn<QString>("gravados");
         QTest::addColumn<QString>("confirmados");
+        QTest::addColumn<QString>("preparo"); // SQL run before the pass (undone after)
         const QJsonObject lista503{{"caminho", "/getpedidos"},
                                    {"tipo", "status"},
                                    {"status", 503},
@@ -207,12 +209,14 @@ private Q_SLOTS:
                            "ImportaPedidos => Erro ao Receber os Pedidosfora do ar"}
             << "fora do ar"
             << "NNN"
-            << "NNN";
+            << "NNN"
+            << "";
         QTest::newRow("serviço inalcançável")
             << QJsonArray{QJsonObject{{"caminho", "/getpedidos"}, {"tipo", "fechar"}}} << 5
             << QStringList{"ImportaPedidos => " + importador::MensagemSemConexao} << "^$"
             << "NNN"
-            << "NNN";
+            << "NNN"
+            << "";
         // The list itself cannot be read: the log names the reading error, not the connection.
         QTest::newRow("lista ilegível")
             << QJsonArray{QJsonObject{
@@ -222,7 +226,8 @@ private Q_SLOTS:
                            "TListaPaginada.Items"}
             << "^\\{\"Items\":5\\}$"
             << "NNN"
-            << "NNN";
+            << "NNN"
+            << "";
         // An element of the list that is no order at all: it alone is set aside.
         QTest::newRow("pedido que não é objeto")
             << QJsonArray{QJsonObject{
@@ -232,7 +237,8 @@ private Q_SLOTS:
                            "array element for TListaPaginada.Items"}
             << ""
             << "NNN"
-            << "NNN";
+            << "NNN"
+            << "";
         // The second order's line names a product the shop does not have: nothing of it is
         // kept, the first and the third are stored and confirmed; the pass itself went well.
         QTest::newRow("erro do banco no segundo pedido")
@@ -240,7 +246,23 @@ private Q_SLOTS:
             << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: .*produtopedidovenda.*"}
             << ""
             << "SNS"
-            << "SNS";
+            << "SNS"
+            << "";
+        // The database refuses the second order only as it commits (a deferred constraint
+        // trigger on its line): every statement of its part went well, yet nothing of it was
+        // kept. It is neither confirmed nor counted; the first and the third are.
+        QTest::newRow("commit recusado no segundo pedido")
+            << QJsonArray{} << 3
+            << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: .*produto 3 recusado "
+                           "no commit.*"}
+            << ""
+            << "SNS"
+            << "SNS"
+            << "create or replace function recusa_produto_3() returns trigger language plpgsql"
+               " as $$ begin if new.codproduto = 3 then raise exception 'produto 3 recusado no"
+               " commit'; end if; return null; end $$; create constraint trigger recusa_produto_3"
+               " after insert on produtopedidovenda deferrable initially deferred for each row"
+               " execute function recusa_produto_3()";
         QTest::newRow("confirmação recusada")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
                                       {"tipo", "status"},
@@ -249,12 +271,14 @@ private Q_SLOTS:
                                       {"corpo", "desconhecido"}}}
             << 5 << QStringList{"AtualizaCodpedido => desconhecido"} << ""
             << "SSS"
-            << "NSS";
+            << "NSS"
+            << "";
         QTest::newRow("confirmação sem conexão")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"}, {"tipo", "fechar"}}} << 5
             << QStringList{"ImportaPedidos => .*/api/ordix/atualizacodpedido.* - $"} << ""
             << "SSS"
-            << "NSS";
+            << "NSS"
+            << "";
         // Each confirmation answers late: the pass still ends with all three in.
         QTest::newRow("confirmações demoradas")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
@@ -263,7 +287,8 @@ private Q_SLOTS:
                                       {"vezes", 3}}}
             << 5 << QStringList{} << ""
             << "SSS"
-            << "SSS";
+            << "SSS"
+            << "";
         QTest::newRow("confirmação com erro do servidor")
             << QJsonArray{QJsonObject{{"caminho", "/atualizacodpedido"},
                                       {"tipo", "status"},
@@ -274,7 +299,8 @@ private Q_SLOTS:
             << QStringList{"ImportaPedidos => Erro no servidor \\(HTTP 503\\): ocupado - ocupado"}
             << ""
             << "SSS"
-            << "NSS";
+            << "NSS"
+            << "";
     }
     void falhas() {
         QFETCH(QJsonArray, roteiro);
@@ -283,6 +309,18 @@ private Q_SLOTS:
         QFETCH(QString, erro);
         QFETCH(QString, gravados);
         QFETCH(QString, confirmados);
+        QFETCH(QString, preparo);
+        if (!preparo.isEmpty())
+            QCOMPARE(ExecutaSqlTeste(banco, preparo), QString());
+        struct TDesfaz {
+            QString Banco;
+            bool Ativo;
+            ~TDesfaz() {
+                if (Ativo)
+                    ExecutaSqlTeste(Banco, QStringLiteral("drop trigger recusa_produto_3 on "
+                                                          "produtopedidovenda"));
+            }
+        } desfaz{banco, !preparo.isEmpty()};
         const QList<int> ids =
             enfileira({pedidosteste::PedidoSimples(1), pedidosteste::PedidoSimples(2, produto),
                        pedidosteste::PedidoSimples(3)});
@@ -345,6 +383,11 @@ private Q_SLOTS:
             << "insert into produtopedidovenda (codprodutopedidovenda, codpedidovenda,"
                " codproduto) values ((select max(codprodutopedidovenda) + 20 from"
                " produtopedidovenda), 1, 1)";
+        // Drawn key by key, this gap cost seconds inside the order's transaction.
+        QTest::newRow("linha com chave 50 milhões adiante")
+            << "insert into produtopedidovenda (codprodutopedidovenda, codpedidovenda,"
+               " codproduto) values ((select max(codprodutopedidovenda) + 50000000 from"
+               " produtopedidovenda), 1, 1)";
     }
     void sequenciaDasLinhas() {
         QFETCH(QString, preparo);
@@ -360,11 +403,50 @@ private Q_SLOTS:
                 .toInt();
         const int idnuvem = enfileira({pedidosteste::PedidoCompleto()}).value(0);
         TVisaoGravadora visao;
+        QElapsedTimer relogio;
+        relogio.start();
         QCOMPARE(passa(visao), std::nullopt);
+        qInfo("passagem: %lld ms", relogio.elapsed());
         QCOMPARE(linha("select count(*), min(codprodutopedidovenda) from produtopedidovenda l"
                        " join pedidovenda p using (codpedidovenda) where p.idnuvem = " +
                        QString::number(idnuvem)),
                  (QStringList{"2", QString::number(tomada + 1)}));
+        QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("delete from produtopedidovenda where"
+                                                       " codpedidovenda <= 3 and"
+                                                       " codprodutopedidovenda > %1")
+                                            .arg(linhasDemo)),
+                 QString());
+    }
+
+    // A line key so near the end of the sequence that moving past it would leave no keys:
+    // the sequence stays below it, the orders are stored with the keys below it, and the
+    // operator is told once per run, naming the table and the key.
+    void chaveNoFimDaSequencia() {
+        const int linhasDemo =
+            consulta("select max(codprodutopedidovenda) from produtopedidovenda where"
+                     " codpedidovenda <= 3")
+                .toInt();
+        QCOMPARE(ExecutaSqlTeste(banco, "insert into produtopedidovenda (codprodutopedidovenda,"
+                                        " codpedidovenda, codproduto) values (2147483000, 1, 1)"),
+                 QString());
+        TVisaoGravadora visao;
+        for (int passagem = 0; passagem < 2; ++passagem) {
+            const int idnuvem = enfileira({pedidosteste::PedidoCompleto()}).value(0);
+            QCOMPARE(passa(visao), std::nullopt);
+            QCOMPARE(pedidosDe(idnuvem), 1);
+            QCOMPARE(consulta("select count(*) from produtopedidovenda l join pedidovenda p using"
+                              " (codpedidovenda) where p.idnuvem = " +
+                              QString::number(idnuvem) +
+                              " and l.codprodutopedidovenda < 2147483000")
+                         .toInt(),
+                     2);
+        }
+        const QStringList entradas = logteste::Descritas();
+        QCOMPARE(entradas.size(), 1);
+        QVERIFY2(entradas[0].contains("chave 2147483000") &&
+                     entradas[0].contains("produtopedidovenda"),
+                 qPrintable(entradas[0]));
+        QCOMPARE(apresentador.Alertas.size(), 1);
         QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("delete from produtopedidovenda where"
                                                        " codpedidovenda <= 3 and"
                                                        " codprodutopedidovenda > %1")
@@ -398,7 +480,8 @@ private Q_SLOTS:
         for (const QJsonValue& r : FServico.Requisicoes(antes))
             caminhos << r.toObject().value("caminho").toString();
         QCOMPARE(caminhos, (QStringList{"/getpedidos", "/atualizacodpedido"}));
-        QCOMPARE(visao.Avisos, 2);
+        // Confirmed again, not stored: no news for the notice.
+        QCOMPARE(visao.Avisos, 1);
     }
 
     // The service hears the pass's calls one at a time, in the order of the orders: the new
@@ -426,7 +509,8 @@ private Q_SLOTS:
 
     // A longer list, written in groups of orders per round trip: two orders that the
     // database refuses (a product the shop does not have) fail alone, whatever group they
-    // fall in; every other order is stored whole once and confirmed with its number.
+    // fall in, and are reported in one entry naming both; every other order is stored whole
+    // once and confirmed with its number.
     void pedidosRecusadosEmGrupos() {
         QList<std::shared_ptr<TPedido>> pedidos;
         for (int i = 0; i < 16; ++i)
@@ -435,8 +519,12 @@ private Q_SLOTS:
         TVisaoGravadora visao;
         QCOMPARE(passa(visao), std::nullopt);
         const QStringList log = logteste::Descritas();
-        QCOMPARE(log.size(), 2);
-        QCOMPARE(log.filter(QStringLiteral("não importado")).size(), 2);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].startsWith(QStringLiteral("ImportaPedidos => Pedidos Nº%1, Nº%2 não "
+                                                  "importados: ")
+                                       .arg(ids[5])
+                                       .arg(ids[10])),
+                 qPrintable(log[0]));
         const QMap<int, int> nuvem = numerosNaNuvem();
         for (int i = 0; i < ids.size(); ++i) {
             const bool recusado = i == 5 || i == 10;

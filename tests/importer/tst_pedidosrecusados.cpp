@@ -421,13 +421,14 @@ private Q_SLOTS:
                 QStringLiteral("Pedido Nº%1 não importado: .*produtopedidovenda.*").arg(ids[1]);
             const QString falha4 =
                 QStringLiteral("Pedido Nº%1 não importado: .*sem_recusado.*").arg(ids[3]);
+            // The client step reports as it fails; the orders' failures come as the pass ends.
             const QStringList log = logteste::Descritas();
             QCOMPARE(log.size(), passagem == 0 ? 3 : 0);
             QCOMPARE(apresentador.Alertas.size(), log.size());
             if (passagem == 0) {
-                QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha2, log[0]),
-                         qPrintable(log[0]));
-                QVERIFY(log[1].startsWith(QStringLiteral("GetCodCliente : {")));
+                QVERIFY(log[0].startsWith(QStringLiteral("GetCodCliente : {")));
+                QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha2, log[1]),
+                         qPrintable(log[1]));
                 QVERIFY2(casa(QStringLiteral("ImportaPedidos => ") + falha4, log[2]),
                          qPrintable(log[2]));
             }
@@ -445,6 +446,85 @@ private Q_SLOTS:
         }
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente drop constraint sem_recusado"),
                  QString());
+    }
+
+    // The service refuses every confirmation (status 400, a body that changes every time, as
+    // a time stamp would) of three orders over four passes. They are stored once, by the first
+    // pass; the refusal is logged and shown once, in one entry naming the three; the notice
+    // comes once, for the pass that stored them. The headless cycle, whose later passes only
+    // confirm again what the service keeps refusing, waits longer each time instead of asking
+    // every 6 s; the window's timer stays on and no error box is shown.
+    void confirmacaoSempreRecusada_data() {
+        QTest::addColumn<QString>("ciclo");
+        QTest::newRow("janela") << "janela";
+        QTest::newRow("serviço") << "serviço";
+    }
+    void confirmacaoSempreRecusada() {
+        QFETCH(QString, ciclo);
+        const int passagens = 4;
+        const QList<int> ids = filateste::Enfileira(FServico, {pedidosteste::PedidoSimples(1),
+                                                               pedidosteste::PedidoSimples(2),
+                                                               pedidosteste::PedidoSimples(3)});
+        // Three attempts per order and pass.
+        for (int i = 0; i < passagens * 3 * 3; ++i)
+            FServico.ProgramaFalha({{"caminho", "/atualizacodpedido"},
+                                    {"tipo", "status"},
+                                    {"status", 400},
+                                    {"corpo", QStringLiteral("recusado às 10:00:%1").arg(i)}});
+        auto passagem = [this](importador::IVisaoImportador& visao) {
+            importador::ImportaPedidos(visao, FServico.Cliente());
+        };
+        soltaModulos();
+        int avisos = 0;
+        if (ciclo == QLatin1String("janela")) {
+            importador::TFPrincipal janela(nullptr, instancia);
+            janela.Ciclo().ImportaPedidos = passagem;
+            QStringList caixas;
+            janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
+            TContaSinal conectado(&janela.Ciclo(), &importador::TCicloImportador::Conectado);
+            TContaSinal fim(&janela.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
+            TContaSinal chegaram(&janela.Ciclo(), &importador::TCicloImportador::PedidosChegaram);
+            janela.show();
+            QVERIFY(conectado.Espera());
+            for (int p = 0; p < passagens; ++p) {
+                QVERIFY(janela.Ciclo().TimerLigado());
+                QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+                QVERIFY(fim.Espera(p + 1));
+            }
+            QCOMPARE(caixas, QStringList());
+            avisos = chegaram.Vezes();
+        } else {
+            importador::TServicoImportador servico;
+            servico.Ciclo().ImportaPedidos = passagem;
+            servico.Ciclo().Sorteio = [] { return 0.0; };
+            TContaSinal chegaram(&servico.Ciclo(), &importador::TCicloImportador::PedidosChegaram);
+            QList<int> esperas;
+            servico.Espera = [&](int ms) {
+                esperas << ms;
+                if (esperas.size() == passagens)
+                    servico.Para();
+                return 0;
+            };
+            QCOMPARE(servico.Executa(), 0);
+            QCOMPARE(esperas, (QList<int>{6000, 6000, 12000, 24000}));
+            avisos = chegaram.Vezes();
+        }
+        const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
+        for (int id : ids) {
+            QCOMPARE(pedidosDe(id), 1);
+            QCOMPARE(nuvem.value(id), 0);
+        }
+        const QStringList log = logteste::Descritas();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(casa(QStringLiteral("AtualizaCodpedido => Confirmação dos pedidos Nº%1, Nº%2, "
+                                     "Nº%3 recusada: recusado às 10:00:\\d+")
+                          .arg(ids[0])
+                          .arg(ids[1])
+                          .arg(ids[2]),
+                      log[0]),
+                 qPrintable(log[0]));
+        QCOMPARE(apresentador.Alertas.size(), 1);
+        QCOMPARE(avisos, 1);
     }
 };
 

@@ -243,11 +243,10 @@ private Q_SLOTS:
             QVERIFY(tratador(sinal) == SIG_DFL);
     }
 
-    // The real program, stuck in a long call (the order list answers after two minutes, longer
-    // than the client's stall limit): the first SIGTERM asks for the stop after the call, and
-    // says so; a second one ends the process at once, by the signal, without waiting for the
-    // call.
-    void segundoSinalEncerraNaHora() {
+    // The real program, waiting for the order list, which the service holds for two minutes:
+    // the list is a wait safe to drop (nothing was taken yet), so SIGTERM ends the program at
+    // once, normally, without an error in the log.
+    void sinalDesisteDaLista() {
 #ifdef Q_OS_WIN
         QSKIP("no Windows não há SIGTERM entre processos: QProcess::terminate manda WM_CLOSE");
 #endif
@@ -258,6 +257,44 @@ private Q_SLOTS:
         escreveIni(instalado.path());
         FServico.ProgramaFalha(
             {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ambiente.remove(QString::fromLatin1(v));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(programa, {QStringLiteral("--servico")});
+        QVERIFY(processo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(FServico.AdminJson(QStringLiteral("/dev/falhas"))
+                                     .object()
+                                     .value("programadas")
+                                     .toArray()
+                                     .isEmpty(),
+                                 60000);
+        processo.terminate();
+        // Well before the service answers.
+        QVERIFY(processo.waitForFinished(30000));
+        const QString erros = QString::fromUtf8(processo.readAllStandardError());
+        QCOMPARE(processo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(processo.exitCode() == 0, qPrintable(erros));
+        QVERIFY(!QFile::exists(instalado.filePath(QStringLiteral("VareloImportadorAPI.log"))));
+    }
+
+    // The real program, stuck in a call that is not safe to drop (a new client's code reported
+    // to the service, which answers after two minutes, longer than the client's stall limit):
+    // the first SIGTERM asks for the stop after the call, and says so; a second one ends the
+    // process at once, by the signal, without waiting for the call.
+    void segundoSinalEncerraNaHora() {
+#ifdef Q_OS_WIN
+        QSKIP("no Windows não há SIGTERM entre processos: QProcess::terminate manda WM_CLOSE");
+#endif
+        QTemporaryDir instalado;
+        QVERIFY(instalado.isValid());
+        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
+        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
+        escreveIni(instalado.path());
+        QCOMPARE(enfileira(1).size(), 1);
+        FServico.ProgramaFalha(
+            {{"caminho", "/atualizacodcliente"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
 
         QProcess processo;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -287,8 +324,9 @@ private Q_SLOTS:
     }
 
     // The real program, without any display: SIGTERM while orders are being stored ends it
-    // after the order in hand; what is stored is whole and confirmed, the rest waits at the
-    // service for the next run.
+    // after the order in hand; what is stored is whole, the confirmation in flight may be given
+    // up (confirming again is harmless), and the rest waits at the service. The next run,
+    // started right after, confirms what was stored and stores the rest, each once.
     void sigtermTerminaDepoisDoPedido() {
 #ifdef Q_OS_WIN
         QSKIP("no Windows, QProcess::terminate manda WM_CLOSE, que um programa sem janela não "
@@ -328,8 +366,22 @@ private Q_SLOTS:
         QVERIFY2(!guardados.isEmpty() && guardados.size() < ids.size(),
                  qPrintable(QString::number(guardados.size())));
         confereInteiros();
-        QCOMPARE(confirmados(), guardados);
+        QVERIFY(guardados.contains(confirmados()));
         QVERIFY(!QFile::exists(instalado.filePath(QStringLiteral("VareloImportadorAPI.log"))));
+
+        FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
+        QProcess denovo;
+        denovo.setProcessEnvironment(ambiente);
+        denovo.start(programa, {QStringLiteral("--servico")});
+        QVERIFY(denovo.waitForStarted());
+        const QSet<int> todos(ids.cbegin(), ids.cend());
+        QTRY_VERIFY_WITH_TIMEOUT(confirmados() == todos, 60000);
+        denovo.terminate();
+        QVERIFY(denovo.waitForFinished(60000));
+        QCOMPARE(armazenados(), todos);
+        QCOMPARE(consulta("select count(*) from pedidovenda where idnuvem > 0").toInt(),
+                 ids.size());
+        confereInteiros();
     }
 };
 
