@@ -4,10 +4,12 @@
 #include "exporter/VerificacaoExportador.h"
 #include "shared/Conexao.h"
 #include "shared/LinhaComando.h"
+#include "shared/SinaisDeEncerramento.h"
 #include "shared/ui/ApresentadorJanelas.h"
 #include "shared/ui/uCadastroClienteUtilOffline.h"
 
 #include <cstdio>
+#include <memory>
 #include <QApplication>
 #include <QWindow>
 
@@ -34,12 +36,19 @@ int comJanela(QApplication& app) {
     TApresentadorJanelas apresentador; // alerts and the loading window from now on
 
     exportador::TFPrincipal principal;
+    // The end of the session closes the window as its close box does (refused while a run or
+    // a wipe is under way); see the importer's main.cpp.
+    TSinaisDeEncerramento sinais([&principal] { principal.close(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &principal,
+                     [&principal] { principal.EncerraTrabalho(); });
     // The offline client forms, created hidden, work on a connection of the window thread (the
     // worker's connection belongs to the worker's thread), made once the worker has connected.
+    // What connects them lives in an object of its own, gone before they are.
     TConexao formularios(QStringLiteral("exportador.Formularios"));
     CriaFormulariosOffline(formularios);
-    QObject::connect(&principal.Trabalho(), &exportador::TTrabalhoExportador::Conectado, &app,
-                     [&formularios](bool conectou) {
+    auto aoConectar = std::make_unique<QObject>();
+    QObject::connect(&principal.Trabalho(), &exportador::TTrabalhoExportador::Conectado,
+                     aoConectar.get(), [&formularios](bool conectou) {
                          if (conectou)
                              ConectaFormulariosOffline(formularios);
                      });
@@ -52,6 +61,10 @@ int comJanela(QApplication& app) {
             QCoreApplication::quit();
     });
     const int resultado = QApplication::exec();
+    // The end, in order: the worker and its thread first, then what its signals reach, then
+    // the windows (as the scope ends).
+    principal.EncerraTrabalho();
+    aoConectar.reset();
     LiberaFormulariosOffline();
     return resultado;
 }

@@ -6,6 +6,7 @@
 #include "importer/VerificacaoImportador.h"
 #include "shared/Conexao.h"
 #include "shared/LinhaComando.h"
+#include "shared/SinaisDeEncerramento.h"
 #include "shared/ui/ApresentadorJanelas.h"
 #include "shared/ui/uCadastroClienteUtilOffline.h"
 
@@ -51,17 +52,31 @@ int comJanela(QApplication& app) {
     QObject::connect(
         &principal, &importador::TFPrincipal::ProgramaEncerrado, &app,
         [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // The end of the session takes the road of "Sair": the order in hand is stored and
+    // confirmed whole, or left for the next run. On Linux the session sends SIGTERM; on
+    // Windows, log-off and shutdown reach Qt as window messages, and it says aboutToQuit while
+    // the system still waits for the program (it ends the process once that returns).
+    TSinaisDeEncerramento sinais([&principal] { principal.Sair1Click(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &principal,
+                     [&principal] { principal.EncerraTrabalho(); });
     // The offline client forms, created hidden, work on a connection of the window thread (the
     // cycle's connection belongs to the cycle's thread), made once the cycle has connected.
+    // What connects them lives in an object of its own, gone before they are: a connection the
+    // cycle tells of late finds nobody to call.
     TConexao formularios(QStringLiteral("importador.Formularios"));
     CriaFormulariosOffline(formularios);
-    QObject::connect(&principal.Ciclo(), &importador::TCicloImportador::Conectado, &app,
+    auto aoConectar = std::make_unique<QObject>();
+    QObject::connect(&principal.Ciclo(), &importador::TCicloImportador::Conectado, aoConectar.get(),
                      [&formularios](bool conectou) {
                          if (conectou)
                              ConectaFormulariosOffline(formularios);
                      });
     principal.show();
     const int resultado = QApplication::exec();
+    // The end, in order: the cycle and its thread first (what it still tells arrives while it
+    // is waited for), then what its signals reach, then the windows (as the scope ends).
+    principal.EncerraTrabalho();
+    aoConectar.reset();
     LiberaFormulariosOffline();
     return resultado;
 }

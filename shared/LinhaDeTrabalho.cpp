@@ -1,6 +1,8 @@
 #include "shared/LinhaDeTrabalho.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <utility>
 
 TLinhaDeTrabalho::TLinhaDeTrabalho(QObject* trabalho, const std::function<void()>& inicio)
     : FTrabalho(trabalho) {
@@ -19,19 +21,21 @@ TLinhaDeTrabalho::~TLinhaDeTrabalho() {
 void TLinhaDeTrabalho::Encerra() {
     if (FThread.isFinished() || !FThread.isRunning())
         return;
-    QEventLoop espera;
-    QObject::connect(&FThread, &QThread::finished, &espera, &QEventLoop::quit);
-    // After the call in hand and whatever was queued before. The object is deleted as the
-    // thread ends, on the thread (a thread's end runs its deferred deletions), never from
-    // inside a call of its own.
-    QMetaObject::invokeMethod(
-        FTrabalho,
-        [trabalho = FTrabalho, linha = &FThread] {
-            trabalho->deleteLater();
-            linha->quit();
-        },
-        Qt::QueuedConnection);
-    if (!FThread.isFinished())
-        espera.exec();
-    FThread.wait();
+    if (!std::exchange(FEncerrando, true)) {
+        // After the call in hand and whatever was queued before. The object is deleted as the
+        // thread ends, on the thread (a thread's end runs its deferred deletions), never from
+        // inside a call of its own.
+        QMetaObject::invokeMethod(
+            FTrabalho,
+            [trabalho = FTrabalho, linha = &FThread] {
+                trabalho->deleteLater();
+                linha->quit();
+            },
+            Qt::QueuedConnection);
+    }
+    // Not a nested event loop: a request to quit the application (a second close, a late
+    // failed connection) would end it, and a wait without events would then hang on the first
+    // alert the work asks this thread to show.
+    while (!FThread.wait(QDeadlineTimer(20)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }

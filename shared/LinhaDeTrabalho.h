@@ -18,11 +18,14 @@ public:
     TLinhaDeTrabalho& operator=(const TLinhaDeTrabalho&) = delete;
 
     // Destroys the work object on its thread, once what it is doing is over (the call in hand
-    // runs to its end), and waits for the thread to end. The wait runs the calling thread's
-    // event loop: an alert the work still raises is shown and answered meanwhile.
+    // runs to its end), and waits for the thread to end. The wait keeps serving the calling
+    // thread's events, whatever asks the application to quit meanwhile: an alert the work
+    // still raises is shown and answered. Called again (from inside that wait, say), it only
+    // waits.
     void Encerra();
 
 private:
     QThread FThread;
     QObject* FTrabalho;
+    bool FEncerrando = false;
 };

@@ -118,12 +118,18 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 TFPrincipal::~TFPrincipal() {
-    // A run in hand goes to its end first.
-    FLinha.reset();
+    EncerraTrabalho();
+}
+
+void TFPrincipal::EncerraTrabalho() {
+    // From here on the worker may be gone at any moment (it is deleted on its thread): nothing
+    // of the window touches it again.
+    FEncerrando = true;
+    FLinha->Encerra();
 }
 
 bool TFPrincipal::TemEmitente() const {
-    return FTrabalho->TemEmitente();
+    return !FEncerrando && FTrabalho->TemEmitente();
 }
 
 void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {
@@ -154,13 +160,15 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormShow() {
+    if (FEncerrando)
+        return;
     QMetaObject::invokeMethod(FTrabalho, &TTrabalhoExportador::Conecta, Qt::QueuedConnection);
 }
 
 void TFPrincipal::Executa(void (TTrabalhoExportador::*trabalho)()) {
     if (!btnExportar->isEnabled())
         return;
-    if (!PodeEnviar(FTrabalho->TemEmitente()))
+    if (FEncerrando || !PodeEnviar(FTrabalho->TemEmitente()))
         return;
     btnExportar->setEnabled(false);
     btnApagar->setEnabled(false);

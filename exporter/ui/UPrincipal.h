@@ -25,6 +25,11 @@ class TFPrincipal : public QWidget {
 public:
     explicit TFPrincipal(QWidget* parent = nullptr);
     ~TFPrincipal() override;
+    // Waits for the worker to end (a run or a wipe in hand goes to its end; the window refuses
+    // to close during one), serving this thread's events meanwhile. Nothing the worker tells
+    // arrives after it. The program's end calls it before it releases what those signals
+    // reach; the destructor calls it too.
+    void EncerraTrabalho();
 
     // The worker the window shows (its connection, runs and wipes).
     TTrabalhoExportador& Trabalho() const { return *FTrabalho; }
@@ -70,6 +75,7 @@ private:
     bool FMostrado = false;
     TTrabalhoExportador* FTrabalho; // on its thread, owned by FLinha
     std::unique_ptr<TLinhaDeTrabalho> FLinha;
+    bool FEncerrando = false; // EncerraTrabalho was called: FTrabalho is not to be touched
 };
 
 } // namespace exportador

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
+#include <utility>
 
 namespace importador {
 
@@ -124,9 +125,15 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
 }
 
 TFPrincipal::~TFPrincipal() {
-    // Ends after the order in hand.
-    FCiclo->Para();
-    FLinha.reset();
+    EncerraTrabalho();
+}
+
+void TFPrincipal::EncerraTrabalho() {
+    // From here on the cycle may be gone at any moment (it is deleted on its thread): nothing
+    // of the window touches it again. A call made while the first one waits only waits too.
+    if (!std::exchange(FEncerrando, true))
+        FCiclo->Para();
+    FLinha->Encerra();
 }
 
 void TFPrincipal::FormCreate(const QString& nomeInstancia) {
@@ -150,15 +157,15 @@ void TFPrincipal::FormShow() {
         Q_EMIT ProgramaEncerrado();
         return;
     }
-    // A show from the tray while a pass runs does not reconnect under it.
-    if (FCiclo->Ocupado())
+    // A show from the tray while a pass runs does not reconnect under it, nor one at the end.
+    if (FEncerrando || FCiclo->Ocupado())
         return;
     lbStatus->clear();
     QMetaObject::invokeMethod(FCiclo, &TCicloImportador::Conecta, Qt::QueuedConnection);
 }
 
 void TFPrincipal::btnImportarClick() {
-    if (!btnImportar->isEnabled() || FCiclo->Ocupado())
+    if (FEncerrando || !btnImportar->isEnabled() || FCiclo->Ocupado())
         return;
     // Off until the pass is over: a second click cannot ask for another.
     btnImportar->setEnabled(false);
@@ -210,7 +217,8 @@ void TFPrincipal::Sair1Click() {
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
     // No pass starts from now on; the one in hand ends after its order.
-    FCiclo->Para();
+    if (!FEncerrando)
+        FCiclo->Para();
     RxTrayIcon1->hide();
     event->accept();
     Q_EMIT ProgramaEncerrado();

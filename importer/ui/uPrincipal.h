@@ -31,6 +31,11 @@ public:
 
     // The cycle the window shows; its parts may be replaced (tests) before the first show.
     TCicloImportador& Ciclo() const { return *FCiclo; }
+    // Stops the cycle (the order in hand is stored and confirmed, or left for the next run)
+    // and waits for its thread to end, serving this thread's events meanwhile. Nothing the
+    // cycle tells arrives after it. The program's end calls it before it releases what those
+    // signals reach; the destructor calls it too.
+    void EncerraTrabalho();
 
     QLabel* Image1;
     QLabel* lbRazaosocial;
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<TInstanciaUnica> FInstancia;
     TCicloImportador* FCiclo; // on its thread, owned by FLinha
     std::unique_ptr<TLinhaDeTrabalho> FLinha;
+    bool FEncerrando = false; // EncerraTrabalho was called: FCiclo is not to be touched
     bool FAutomatico = false;
 };
 
