@@ -1,7 +1,8 @@
 // The fault runs of tests/falhas for longer, by hand: orders queued on the reference service,
 // faults at random, the importer killed at random and PostgreSQL restarted once per round, on a
 // cluster and a service of its own. Prints one line (orders, faults, kills, lost, doubled,
-// half-stored, ...) and fails when anything was lost, doubled or half-stored.
+// half-stored, ...) and fails when anything was lost, doubled or half-stored, or when the run
+// could not set up what it measures (its "preparação falhou" lines).
 //   soak_falhas [--semente N] [--pedidos N] [--taxa 0.2] [--segundos S] [--exportador]
 // --segundos runs rounds of --pedidos orders (seeds N, N+1, ...) until that time has passed.
 #include "tests/falhas/CenarioExportacao.h"
@@ -73,6 +74,8 @@ int main(int argc, char* argv[]) {
         o.Pasta = pasta.path();
         const TResultadoImportacao r = RodaImportacao(cluster, servico, o);
         total.Pedidos += r.Pedidos;
+        total.NaoEnfileirados += r.NaoEnfileirados;
+        total.Preparo += r.Preparo;
         total.Falhas += r.Falhas;
         total.Mortes += r.Mortes;
         total.Execucoes += r.Execucoes;
@@ -92,15 +95,15 @@ int main(int argc, char* argv[]) {
             e.LimiteMs = 600000;
             const TResultadoExportacao re = RodaExportacao(cluster, servico, e);
             std::printf("%s\n", qPrintable(re.Linha()));
-            for (const QString& p : re.Problemas)
+            for (const QString& p : re.Preparo + re.Problemas)
                 std::printf("  %s\n", qPrintable(p));
-            exportacaoOk = exportacaoOk && re.Ok();
+            exportacaoOk = exportacaoOk && re.Preparo.isEmpty() && re.Ok();
         }
     }
     std::printf("%s\n", qPrintable(total.Linha()));
-    for (const QString& p : total.Problemas.mid(0, 20))
+    for (const QString& p : total.Preparo.mid(0, 20) + total.Problemas.mid(0, 20))
         std::printf("  %s\n", qPrintable(p));
-    const bool ok = total.Ok() && exportacaoOk;
+    const bool ok = total.Preparo.isEmpty() && total.Ok() && exportacaoOk;
     if (ok)
         pasta.setAutoRemove(true);
     else

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
+#include <poll.h>
 #include <QtEndian>
 #include <set>
 #include <string>
@@ -106,6 +107,19 @@ public:
 
     bool Boa() const { return PQstatus(FConexao) == CONNECTION_OK; }
 
+    // Whether the server ended this connection while it rested in the pool: a restart of
+    // PostgreSQL, pg_terminate_backend, an idle timeout. The server then says why and closes
+    // its end, so the socket has something to read (the message, the end of the stream).
+    // Resting, a session gets nothing else: the service listens for no notification and
+    // leaves no result unread. So anything to read, or an error, means it is not to be used.
+    // A poll that does not wait: no round trip to the server for every loan.
+    bool EncerradaPeloServidor() const {
+        if (!Boa())
+            return true;
+        pollfd p{PQsocket(FConexao), POLLIN, 0};
+        return ::poll(&p, 1, 0) != 0;
+    }
+
     TResultado Executa(const char* sql, const std::vector<TParametro>& parametros = {}) {
         std::vector<const char*> valores;
         std::vector<int> tamanhos, formatos;
@@ -145,7 +159,8 @@ private:
     std::map<std::string, std::string> FPreparados; // statement -> its name on this connection
 };
 
-// Lends a pooled connection for one call and gives it back afterwards, unless it broke.
+// Lends a pooled connection for one call (never one the server ended, see Pega) and gives it
+// back afterwards, unless it broke.
 class TEmprestimo {
 public:
     explicit TEmprestimo(TArmazem& a) : FArmazem(a), FConexao(a.Pega()) {}
@@ -229,17 +244,29 @@ namespace {
 constexpr int MaximoConexoes = 32;
 } // namespace
 
+// A pooled connection the server ended while it rested (PostgreSQL restarted, a session
+// terminated) is never lent: it is dropped and a new connection takes its place before the
+// caller sends anything, so a restart costs no request. Nothing is ever sent twice: a
+// connection that dies once a statement went out (the server stopped in the middle of it, or
+// of a COMMIT) fails that call, and TEmprestimo drops it, because the statement may have run,
+// or a commit may stand though its answer never came; only the caller can tell whether trying
+// again is safe. The check does not see a connection ended between it and the first
+// statement: that rare request fails, as one in the middle of the restart itself would.
 std::unique_ptr<TArmazem::TConexao> TArmazem::Pega() {
+    std::unique_ptr<TConexao> livre;
     {
         std::unique_lock<std::mutex> trava(FTrava);
         FLiberada.wait(trava, [&] { return !FLivres.empty() || FAbertas < MaximoConexoes; });
         if (!FLivres.empty()) {
-            auto c = std::move(FLivres.back());
+            livre = std::move(FLivres.back());
             FLivres.pop_back();
-            return c;
+        } else {
+            ++FAbertas;
         }
-        ++FAbertas;
     }
+    if (livre && !livre->EncerradaPeloServidor())
+        return livre;
+    livre.reset(); // its place in the count goes to the new connection
     try {
         return Conecta(FConfig.Nome);
     } catch (...) {

@@ -62,7 +62,8 @@ struct TClienteGuardado {
 // The service's storage: one table of master-data records per tenant, table and key (JSON
 // text), one of the tenants' versions, one of clients and one of orders. Safe to call from
 // many threads: each call borrows a connection from a small pool, and waits for one when all
-// are lent, so that many connections to the service never become as many to the database.
+// are lent, so that many connections to the service never become as many to the database. A
+// pooled connection the server closed (PostgreSQL restarted) is replaced before it is lent.
 // Errors raise EErro.
 class TArmazem {
 public:

@@ -103,10 +103,13 @@ public:
 
 private:
     QString emitenteUrl() const { return QString::fromUtf8(QUrl::toPercentEncoding(Emitente)); }
+    // A local change is set-up: one the database still refuses after a few tries is a failed
+    // set-up. The checks compare the service with the local rows as they are, so a change
+    // left undone costs them nothing.
     void sql(const QString& texto) {
-        const QString erro = ExecutaSqlTeste(FO.Banco, texto);
+        const QString erro = TentaPreparo([&](int) { return ExecutaSqlTeste(FO.Banco, texto); });
         if (!erro.isEmpty())
-            FR.Anota(QStringLiteral("alteração local recusada: ") + erro);
+            FR.AnotaPreparo(QStringLiteral("alteração local recusada: ") + erro);
     }
     // "where <coluna> % m = k" for a random m and k: a random share of the rows.
     QString parte(const char* coluna, int de, int ate) {
@@ -229,14 +232,17 @@ TSaidaExecutor TExportacao::executa(int matar, int meio) {
 TResultadoExportacao TExportacao::Roda() {
     const QString erroBanco = CriaBancoTeste(FO.Banco, {QStringLiteral("demo.sql")});
     if (!erroBanco.isEmpty()) {
-        FR.Problemas << QStringLiteral("banco não criado: ") + erroBanco;
+        FR.AnotaPreparo(QStringLiteral("banco não criado: ") + erroBanco);
         return FR;
     }
     carga();
     EscreveConfiguracao(FO.Pasta, FO.Banco, FServico.Url());
-    FServico.Admin("DELETE", QStringLiteral("/dev/dados?emitente=") + emitenteUrl());
+    if (const QString erro = ApagaDadosDoServico(FServico, Emitente); !erro.isEmpty()) {
+        FR.AnotaPreparo(erro);
+        return FR;
+    }
     if (const QString erro = FFalhas.Liga(); !erro.isEmpty()) {
-        FR.Problemas << erro;
+        FR.AnotaPreparo(erro);
         return FR;
     }
 
@@ -273,12 +279,17 @@ void TExportacao::confere() {
             FR.Problemas << tabela + QStringLiteral(": ") + erro;
             continue;
         }
+        // A read that failed is told as such, never taken for a table the service lacks.
+        const QJsonDocument lidos = LeServico(
+            FServico,
+            QStringLiteral("/dev/registros?emitente=%1&tabela=%2").arg(emitenteUrl(), tabela),
+            erro);
+        if (!erro.isEmpty()) {
+            FR.Anota(tabela + QStringLiteral(": não conferida: ") + erro);
+            continue;
+        }
         QHash<qint64, QJsonObject> remotos;
-        for (const QJsonValue& v :
-             FServico
-                 .AdminJson(QStringLiteral("/dev/registros?emitente=%1&tabela=%2")
-                                .arg(emitenteUrl(), tabela))
-                 .array())
+        for (const QJsonValue& v : lidos.array())
             remotos.insert(qint64(v.toObject().value(QLatin1String(t.Chave)).toDouble()),
                            v.toObject());
         for (const QVariantList& l : locais) {
@@ -304,8 +315,13 @@ void TExportacao::confere() {
                 FR.RegistrosDiferentes,
                 QStringLiteral("%1 %2: no serviço, apagado localmente").arg(tabela).arg(i.key()));
     }
+    QString erro;
     const QJsonObject versao =
-        FServico.AdminJson(QStringLiteral("/dev/versao?emitente=") + emitenteUrl()).object();
+        LeServico(FServico, QStringLiteral("/dev/versao?emitente=") + emitenteUrl(), erro).object();
+    if (!erro.isEmpty()) {
+        FR.Anota(QStringLiteral("versões não conferidas: ") + erro);
+        return;
+    }
     for (const auto& v : Versoes) {
         const int local =
             ConsultaTeste(FO.Banco,

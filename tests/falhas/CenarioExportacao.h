@@ -34,6 +34,7 @@ struct TResultadoExportacao : TResultadoFalhas {
 // each followed by a run of the exporter (a separate process) that may be killed at a random
 // moment, the service failing at random, PostgreSQL restarted once while a run reads; then a
 // last run without faults, and the service's records and versions are compared with the local
-// rows and change logs. The service must run on `cluster`.
+// rows and change logs. The service must run on `cluster`. What the run could not set up (a
+// local change the database refused after a few tries) is told in Preparo.
 TResultadoExportacao RodaExportacao(TClusterProprio& cluster, const TServicoTeste& servico,
                                     const TOpcoesExportacao& opcoes);

@@ -43,8 +43,14 @@ struct TPedidoEsperado {
     std::vector<TLinha> Linhas;
     std::vector<TParcelaEsperada> Parcelas;
     double TotalProdutos = 0;
-    int IdNuvem = 0;
+    int Numero = 0;  // its place in the run, written in its observation
+    int IdNuvem = 0; // 0 until the service queued it
 };
+
+// The order's own text: it finds the order among the service's (see jaEnfileirados).
+QString observacao(const TPedidoEsperado& e) {
+    return QStringLiteral("Pedido de teste de falhas ☺ nº %1").arg(e.Numero);
+}
 
 double centavos(int c) {
     return c / 100.0;
@@ -66,6 +72,7 @@ std::vector<TPedidoEsperado> sorteiaPedidos(TSorteio& s, const TOpcoesImportacao
     std::vector<TPedidoEsperado> pedidos(size_t(o.Pedidos));
     for (int i = 0; i < o.Pedidos; ++i) {
         TPedidoEsperado& p = pedidos[size_t(i)];
+        p.Numero = i + 1;
         p.Onda = i * o.Ondas / o.Pedidos;
         p.Data = QDate(2026, 1, 1).addDays(s.Entre(0, 364));
         p.Hora = QTime(0, 0).addSecs(s.Entre(0, 86399));
@@ -104,7 +111,7 @@ QByteArray jsonDoPedido(const TPedidoEsperado& e, int idCliente) {
     p.Valortotalprodutos = e.TotalProdutos;
     p.Valortotalpedido = e.TotalProdutos;
     p.Tipo = QStringLiteral("P");
-    p.Observacao = QStringLiteral("Pedido de teste de falhas ☺");
+    p.Observacao = observacao(e);
     std::unique_ptr<TCliente> c;
     if (e.CodigoDemo > 0) {
         c = std::make_unique<TCliente>();
@@ -152,11 +159,15 @@ private:
     }
     // Orders the service would list now; -1 when it did not answer.
     int pendentes() const {
+        QString erro;
         const QJsonDocument d =
-            FServico.AdminJson(QStringLiteral("/dev/pendentes?emitente=") + emitenteUrl());
-        return d.isObject() ? d.object().value(QStringLiteral("Items")).toArray().size() : -1;
+            LeServico(FServico, QStringLiteral("/dev/pendentes?emitente=") + emitenteUrl(), erro);
+        return erro.isEmpty() ? d.object().value(QStringLiteral("Items")).toArray().size() : -1;
     }
     void enfileira(int onda);
+    void enfileiraGrupo(QList<TPedidoEsperado*> grupo, int onda);
+    QString jaEnfileirados(QList<TPedidoEsperado*>& grupo);
+    void registra(TPedidoEsperado& p, const QJsonObject& criado);
     void confere();
     void confereClientes();
 
@@ -186,48 +197,110 @@ void TImportacao::enfileira(int onda) {
         if (p.Novo >= 0)
             vistos.insert(p.Novo);
     }
-    for (const QList<TPedidoEsperado*>& grupo : {primeiros, depois}) {
-        if (grupo.isEmpty())
-            continue;
+    for (const QList<TPedidoEsperado*>& grupo : {primeiros, depois})
+        if (!grupo.isEmpty())
+            enfileiraGrupo(grupo, onda);
+}
+
+// Queues the orders as a set-up step: a queueing the service refused is tried again, and
+// orders it still did not take are a failed set-up, left out of what the run measures (they
+// never existed on the service, so the importer cannot have lost them).
+void TImportacao::enfileiraGrupo(QList<TPedidoEsperado*> grupo, int onda) {
+    const int total = int(grupo.size());
+    const QString erro = TentaPreparo([&](int tentativa) {
+        if (tentativa > 0)
+            if (const QString e = jaEnfileirados(grupo); !e.isEmpty() || grupo.isEmpty())
+                return e;
         QByteArray json = "[";
         for (const TPedidoEsperado* p : grupo)
             json += (json.size() > 1 ? "," : "") + jsonDoPedido(*p, FIdsNovos.value(p->Novo));
         json += "]";
-        const QJsonObject resposta = FServico.EnfileiraPedidos(pedidosteste::Emitente, json);
-        const QJsonArray criados = resposta.value(QStringLiteral("pedidos")).toArray();
-        if (criados.size() != grupo.size())
-            FR.Problemas << QStringLiteral("pedidos não enfileirados: ") +
-                                QString::fromUtf8(QJsonDocument(resposta).toJson());
-        for (int i = 0; i < grupo.size(); ++i) {
-            const QJsonObject c = criados.at(i).toObject();
-            grupo[i]->IdNuvem = c.value(QStringLiteral("idnuvem")).toInt();
-            if (grupo[i]->Novo >= 0 && !FIdsNovos.contains(grupo[i]->Novo))
-                FIdsNovos.insert(grupo[i]->Novo, c.value(QStringLiteral("idcliente")).toInt());
+        const TRespostaHttp r =
+            FServico.Admin("POST", QStringLiteral("/dev/pedidos?emitente=") + emitenteUrl(), json);
+        const QJsonArray criados = QJsonDocument::fromJson(r.Corpo.toUtf8())
+                                       .object()
+                                       .value(QStringLiteral("pedidos"))
+                                       .toArray();
+        if (r.StatusCode != 200 || criados.size() != grupo.size())
+            return QStringLiteral("%1: %2").arg(QString::number(r.StatusCode), r.Corpo.trimmed());
+        for (int i = 0; i < grupo.size(); ++i)
+            registra(*grupo[i], criados.at(i).toObject());
+        grupo.clear();
+        return QString();
+    });
+    if (grupo.isEmpty())
+        return;
+    FR.NaoEnfileirados += int(grupo.size());
+    FR.AnotaPreparo(QStringLiteral("%1 de %2 pedidos da onda %3 não enfileirados: %4")
+                        .arg(QString::number(grupo.size()), QString::number(total),
+                             QString::number(onda + 1), erro));
+}
+
+// Before a queueing is tried again: the orders of `grupo` the service holds already (a
+// refused answer does not prove that nothing was stored) are found by their observation,
+// take their ids and leave `grupo`, so that no order is queued twice. The error text when
+// the service's orders could not be read.
+QString TImportacao::jaEnfileirados(QList<TPedidoEsperado*>& grupo) {
+    QString erro;
+    const QJsonDocument d =
+        LeServico(FServico, QStringLiteral("/dev/pedidos?emitente=") + emitenteUrl(), erro);
+    if (!erro.isEmpty())
+        return erro;
+    QHash<QString, QJsonObject> porObservacao;
+    for (const QJsonValue& v : d.array())
+        porObservacao.insert(v.toObject()
+                                 .value(QStringLiteral("pedido"))
+                                 .toObject()
+                                 .value(QStringLiteral("observacao"))
+                                 .toString(),
+                             v.toObject());
+    for (auto p = grupo.begin(); p != grupo.end();) {
+        const auto achado = porObservacao.constFind(observacao(**p));
+        if (achado == porObservacao.cend()) {
+            ++p;
+        } else {
+            registra(**p, *achado);
+            p = grupo.erase(p);
         }
     }
+    return {};
+}
+
+void TImportacao::registra(TPedidoEsperado& p, const QJsonObject& criado) {
+    p.IdNuvem = criado.value(QStringLiteral("idnuvem")).toInt();
+    if (p.Novo >= 0 && !FIdsNovos.contains(p.Novo))
+        FIdsNovos.insert(p.Novo, criado.value(QStringLiteral("idcliente")).toInt());
 }
 
 TResultadoImportacao TImportacao::Roda() {
     FR.Pedidos = FO.Pedidos;
     const QString erroBanco = CriaBancoTeste(FO.Banco, {QStringLiteral("demo.sql")});
     if (!erroBanco.isEmpty()) {
-        FR.Problemas << QStringLiteral("banco não criado: ") + erroBanco;
+        FR.AnotaPreparo(QStringLiteral("banco não criado: ") + erroBanco);
         return FR;
     }
+    FMultiplo = FSorteio.Chance(0.5);
     // The demo's own imported order (idnuvem 1187) must not stand for a queued one: a long
     // run reaches that id, and a matching id with another date is a conflict, not a loss.
-    ExecutaSqlTeste(FO.Banco, QStringLiteral("update pedidovenda set idnuvem = null"));
-    FMultiplo = FSorteio.Chance(0.5);
-    ExecutaSqlTeste(FO.Banco,
-                    QStringLiteral("update configuracao set "
-                                   "importarpedidoautomaticoimportador = true, "
-                                   "utilizamultiplopgtopedido = %1")
-                        .arg(FMultiplo ? QStringLiteral("true") : QStringLiteral("false")));
+    const QString sql = QStringLiteral("update pedidovenda set idnuvem = null;"
+                                       "update configuracao set "
+                                       "importarpedidoautomaticoimportador = true, "
+                                       "utilizamultiplopgtopedido = %1")
+                            .arg(FMultiplo ? QStringLiteral("true") : QStringLiteral("false"));
+    if (const QString erro = TentaPreparo([&](int) { return ExecutaSqlTeste(FO.Banco, sql); });
+        !erro.isEmpty()) {
+        FR.AnotaPreparo(QStringLiteral("configuração do banco recusada: ") + erro);
+        return FR;
+    }
     EscreveConfiguracao(FO.Pasta, FO.Banco, FServico.Url());
-    FServico.Admin("DELETE", QStringLiteral("/dev/dados?emitente=") + emitenteUrl());
+    if (const QString erro = ApagaDadosDoServico(FServico, pedidosteste::Emitente);
+        !erro.isEmpty()) {
+        FR.AnotaPreparo(erro);
+        return FR;
+    }
     FPedidos = sorteiaPedidos(FSorteio, FO);
     if (const QString erro = FFalhas.Liga(); !erro.isEmpty()) {
-        FR.Problemas << erro;
+        FR.AnotaPreparo(erro);
         return FR;
     }
 
@@ -244,11 +317,14 @@ TResultadoImportacao TImportacao::Roda() {
         const int matar =
             FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7) ? FSorteio.Entre(20, 1500) : -1;
         // Once, in the middle of the run and while a pass runs (or connects).
-        const int meio = !FR.Reiniciou && ondas * 2 > FO.Ondas ? FSorteio.Entre(30, 400) : -1;
+        const int meio = FO.ReiniciaPostgres && !FR.Reiniciou && ondas * 2 > FO.Ondas
+                             ? FSorteio.Entre(30, 400)
+                             : -1;
         const TSaidaExecutor saida =
             RodaExecutorContando(FR, FCluster, QStringLiteral("importa"),
                                  QStringLiteral("uma passagem"), FO.Pasta, matar, meio);
-        if (ondas == FO.Ondas && FR.Reiniciou && saida.Codigo == 0 && pendentes() == 0) {
+        if (ondas == FO.Ondas && (FR.Reiniciou || !FO.ReiniciaPostgres) && saida.Codigo == 0 &&
+            pendentes() == 0) {
             ++FR.Execucoes;
             break;
         }
@@ -292,15 +368,22 @@ void TImportacao::confere() {
                                       " from pgtopedidovenda")))
         pagamentos[l.at(0).toInt()] << l;
 
+    QString erroNuvem;
+    const QJsonDocument nuvem =
+        LeServico(FServico, QStringLiteral("/dev/pedidos?emitente=") + emitenteUrl(), erroNuvem);
+    if (!erroNuvem.isEmpty())
+        FR.Anota(QStringLiteral("confirmações não conferidas: ") + erroNuvem);
     QHash<int, QJsonObject> naNuvem;
-    for (const QJsonValue& v :
-         FServico.AdminJson(QStringLiteral("/dev/pedidos?emitente=") + emitenteUrl()).array())
+    for (const QJsonValue& v : nuvem.array())
         naNuvem.insert(v.toObject().value(QStringLiteral("idnuvem")).toInt(), v.toObject());
 
     for (const TPedidoEsperado& e : FPedidos) {
+        // Never queued: a failed set-up, already told; nothing the importer could lose.
+        if (e.IdNuvem <= 0)
+            continue;
         const QString nome = QStringLiteral("pedido idnuvem %1").arg(e.IdNuvem);
         const QList<QVariantList> guardados = porId.value(e.IdNuvem);
-        if (e.IdNuvem <= 0 || guardados.isEmpty()) {
+        if (guardados.isEmpty()) {
             FR.Anota(FR.Perdidos, nome + QStringLiteral(": não gravado"));
             continue;
         }
@@ -351,13 +434,15 @@ void TImportacao::confere() {
             FR.Anota(FR.MeioGravados, nome + QStringLiteral(" (nº %1): difere em ").arg(numero) +
                                           diferencas.join(QStringLiteral(", ")));
 
-        const QJsonObject nuvem = naNuvem.value(e.IdNuvem);
-        if (!nuvem.value(QStringLiteral("confirmado")).toBool())
+        if (!erroNuvem.isEmpty())
+            continue;
+        const QJsonObject noServico = naNuvem.value(e.IdNuvem);
+        if (!noServico.value(QStringLiteral("confirmado")).toBool())
             FR.Anota(FR.NaoConfirmados, nome + QStringLiteral(": não confirmado no serviço"));
-        else if (nuvem.value(QStringLiteral("codpedido")).toInt() != numero)
+        else if (noServico.value(QStringLiteral("codpedido")).toInt() != numero)
             FR.Anota(FR.ConfirmacoesErradas,
                      nome + QStringLiteral(": confirmado como %1, gravado como %2")
-                                .arg(nuvem.value(QStringLiteral("codpedido")).toInt())
+                                .arg(noServico.value(QStringLiteral("codpedido")).toInt())
                                 .arg(numero));
     }
     confereClientes();
@@ -389,10 +474,12 @@ bool TResultadoImportacao::Ok() const {
 }
 
 QString TResultadoImportacao::Linha() const {
-    return QStringLiteral("pedidos %1, falhas %2, mortes %3, perdidos %4, dobrados %5, "
-                          "meio-gravados %6, não confirmados %7, confirmações erradas %8, "
-                          "clientes dobrados %9, passagens %10, PostgreSQL reiniciado %11")
+    return QStringLiteral("pedidos %1, não enfileirados %2, falhas %3, mortes %4, perdidos %5, "
+                          "dobrados %6, meio-gravados %7, não confirmados %8, confirmações "
+                          "erradas %9, clientes dobrados %10, passagens %11, PostgreSQL "
+                          "reiniciado %12")
         .arg(Pedidos)
+        .arg(NaoEnfileirados)
         .arg(Falhas)
         .arg(Mortes)
         .arg(Perdidos)

@@ -15,14 +15,16 @@ struct TOpcoesImportacao {
     int Ondas = 6;      // the orders arrive in this many batches while the importer runs
     int MaxMortes = 30; // kills at most; then the passes run to their end
     int MaxExecucoes = 400;
-    qint64 LimiteMs = 150000; // no new pass after this time: the run always ends
-    QString Pasta;            // arquivo.ini, the importer's log, the processes' output
+    qint64 LimiteMs = 150000;     // no new pass after this time: the run always ends
+    bool ReiniciaPostgres = true; // false: no restart, for a short run
+    QString Pasta;                // arquivo.ini, the importer's log, the processes' output
     QString Banco = QStringLiteral("falhas_importador");
 };
 
 // Reiniciou: PostgreSQL was restarted while a pass ran.
 struct TResultadoImportacao : TResultadoFalhas {
     int Pedidos = 0;
+    int NaoEnfileirados = 0;     // never queued on the service: a set-up failure, not measured
     int Perdidos = 0;            // queued, never stored
     int Dobrados = 0;            // stored more than once
     int MeioGravados = 0;        // stored with other lines, instalments, payment, client or date
@@ -38,5 +40,7 @@ struct TResultadoImportacao : TResultadoFalhas {
 // service failing at random, the importer (a separate process) killed at random moments and
 // started again, PostgreSQL restarted once in the middle; then every order is checked against
 // what was queued, in the database and on the service. The service must run on `cluster`.
+// What the run could not set up (an order the service would not queue after a few tries) is
+// told in Preparo and left out of the checks.
 TResultadoImportacao RodaImportacao(TClusterProprio& cluster, const TServicoTeste& servico,
                                     const TOpcoesImportacao& opcoes);

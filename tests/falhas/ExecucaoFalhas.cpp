@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <QUrl>
 #include <QUuid>
 
 void TResultadoFalhas::Anota(int& contador, const QString& texto) {
@@ -21,6 +23,52 @@ void TResultadoFalhas::Anota(int& contador, const QString& texto) {
 void TResultadoFalhas::Anota(const QString& texto) {
     if (Problemas.size() < 20)
         Problemas << texto;
+}
+
+void TResultadoFalhas::AnotaPreparo(const QString& texto) {
+    if (Preparo.size() < 20)
+        Preparo << QStringLiteral("preparação falhou: ") + texto;
+}
+
+QString TentaPreparo(const std::function<QString(int tentativa)>& passo) {
+    constexpr int Tentativas = 3;
+    QString erro;
+    for (int tentativa = 0; tentativa < Tentativas; ++tentativa) {
+        if (tentativa > 0)
+            QThread::msleep(250 * tentativa);
+        erro = passo(tentativa);
+        if (erro.isEmpty())
+            break;
+    }
+    return erro;
+}
+
+QString ApagaDadosDoServico(const TServicoTeste& servico, const QString& emitente) {
+    const QString caminho = QStringLiteral("/dev/dados?emitente=") +
+                            QString::fromUtf8(QUrl::toPercentEncoding(emitente));
+    const QString erro = TentaPreparo([&](int) {
+        const TRespostaHttp r = servico.Admin("DELETE", caminho);
+        return r.StatusCode == 200
+                   ? QString()
+                   : QStringLiteral("%1: %2").arg(QString::number(r.StatusCode), r.Corpo);
+    });
+    return erro.isEmpty() ? erro : QStringLiteral("dados do serviço não apagados: ") + erro;
+}
+
+QJsonDocument LeServico(const TServicoTeste& servico, const QString& caminho, QString& erro) {
+    const TRespostaHttp r = servico.Admin("GET", caminho);
+    QJsonParseError leitura;
+    const QJsonDocument d = QJsonDocument::fromJson(r.Corpo.toUtf8(), &leitura);
+    if (r.StatusCode != 200)
+        // In one pass: the path's percent signs are not place markers.
+        erro = QStringLiteral("%1 respondeu %2: %3")
+                   .arg(caminho, QString::number(r.StatusCode), r.Corpo);
+    else if (leitura.error != QJsonParseError::NoError)
+        erro = QStringLiteral("%1 respondeu com o que não é JSON: %2")
+                   .arg(caminho, leitura.errorString());
+    else
+        erro.clear();
+    return d;
 }
 
 TSaidaExecutor RodaExecutorContando(TResultadoFalhas& resultado, TClusterProprio& cluster,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <QJsonDocument>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,12 +65,32 @@ struct TResultadoFalhas {
     int Execucoes = 0;
     bool Reiniciou = false;
     QStringList Problemas; // the first ones, described
+    // What the run could not set up (orders the service never queued, local changes the
+    // database refused), apart from what it measures: the first ones, described.
+    QStringList Preparo;
 
     // Counts one problem in `contador`, keeping its description among the first twenty.
     void Anota(int& contador, const QString& texto);
     // Keeps a description among the first twenty.
     void Anota(const QString& texto);
+    // Keeps a set-up failure among the first twenty, as "preparação falhou: <texto>".
+    void AnotaPreparo(const QString& texto);
 };
+
+// A set-up step (orders queued, a local change, the service's data wiped) tried up to three
+// times with a short wait between tries, so that a passing fault of the service or of the
+// database does not spoil what the run measures: `passo` gets the try's number (0 first) and
+// returns its error text, empty once done. The last try's error, empty on success.
+QString TentaPreparo(const std::function<QString(int tentativa)>& passo);
+
+// Removes everything the service holds for `emitente` (tried as a set-up step); the error
+// text, empty on success.
+QString ApagaDadosDoServico(const TServicoTeste& servico, const QString& emitente);
+
+// What the service's admin interface answers to GET `caminho`, for a run that checks it:
+// `erro` receives the status and body of an answer other than 200 with JSON, so that a failed
+// read is told as such and never taken for an empty state.
+QJsonDocument LeServico(const TServicoTeste& servico, const QString& caminho, QString& erro);
 
 // RodaExecutor with PostgreSQL restarted after `meioMs` (when >= 0) if the run still runs;
 // the kill, a run that hung (`nome`: "uma exportação", "uma passagem") and the restart are

@@ -3,6 +3,7 @@
 // restarted in the middle. Afterwards nothing may be lost, doubled or half-stored. The runs
 // use a PostgreSQL cluster and a service of their own (the shared cluster is never
 // restarted). The seed is printed first; VARELO_FALHAS_SEMENTE=N replays a run.
+#include "tests/common/BancoTeste.h"
 #include "tests/falhas/CenarioExportacao.h"
 #include "tests/falhas/CenarioImportacao.h"
 #include "tests/falhas/ClusterProprio.h"
@@ -48,6 +49,56 @@ private Q_SLOTS:
         FCluster.Para();
     }
 
+    // What a run sets up is told apart from what it measures. The service's database refuses
+    // the first queueings of orders (a trigger the test puts on its table): the run queues
+    // them again, and orders the service never took are a failed set-up, never orders the
+    // importer lost. A short run, without kills or restart.
+    void preparacaoSeparada_data() {
+        QTest::addColumn<int>("recusas");
+        QTest::addColumn<int>("naoEnfileirados");
+        QTest::newRow("fila recusada duas vezes") << 2 << 0;
+        QTest::newRow("fila sempre recusada") << 1000000 << 8;
+    }
+    void preparacaoSeparada() {
+        QFETCH(int, recusas);
+        QFETCH(int, naoEnfileirados);
+        const QString banco = FServico->Banco();
+        QCOMPARE(ExecutaSqlTeste(
+                     banco, QStringLiteral("create sequence teste_recusas;"
+                                           "create function teste_recusa() returns trigger"
+                                           " language plpgsql as $$ begin"
+                                           " if nextval('teste_recusas') <= %1 then"
+                                           " raise exception 'fila recusada pelo teste'; end if;"
+                                           " return null; end $$;"
+                                           "create trigger teste_recusa before insert on pedido"
+                                           " for each statement execute function teste_recusa()")
+                                .arg(recusas)),
+                 QString());
+        const auto remove = qScopeGuard([&] {
+            ExecutaSqlTeste(banco, QStringLiteral("drop trigger teste_recusa on pedido;"
+                                                  "drop function teste_recusa();"
+                                                  "drop sequence teste_recusas"));
+        });
+        QTemporaryDir pasta;
+        TOpcoesImportacao o;
+        o.Semente = FSemente;
+        o.Pedidos = 8;
+        o.Ondas = 2;
+        o.Taxa = 0;
+        o.MaxMortes = 0;
+        o.ReiniciaPostgres = false;
+        o.Pasta = pasta.path();
+        const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
+        qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Preparo + r.Problemas)));
+        QCOMPARE(r.NaoEnfileirados, naoEnfileirados);
+        QCOMPARE(r.Preparo.isEmpty(), naoEnfileirados == 0);
+        for (const QString& p : r.Preparo) {
+            qInfo("%s", qPrintable(p));
+            QVERIFY2(p.startsWith(QStringLiteral("preparação falhou: ")), qPrintable(p));
+        }
+    }
+
     // A few hundred orders of every shape, in three waves; every order stored once and whole,
     // confirmed with its local number, no client created twice.
     void importacao() {
@@ -58,6 +109,8 @@ private Q_SLOTS:
         o.Pasta = pasta.path();
         const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
         qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Preparo.isEmpty(),
+                 qPrintable(relato(pasta, r.Linha(), r.Preparo + r.Problemas)));
         QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
         QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
     }
@@ -71,6 +124,8 @@ private Q_SLOTS:
         o.Pasta = pasta.path();
         const TResultadoExportacao r = RodaExportacao(FCluster, *FServico, o);
         qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Preparo.isEmpty(),
+                 qPrintable(relato(pasta, r.Linha(), r.Preparo + r.Problemas)));
         QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
         QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
     }
