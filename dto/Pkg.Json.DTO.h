@@ -156,7 +156,7 @@ struct TCampo {
     QByteArray Prefixo;      // "key": as the writer puts it before the value
     TTipoCampo Tipo = TTipoCampo::Inteiro;
     bool SuprimeZero = false; // DataHora written as "" when zero and read from ""
-    // Lista whose items are the owner's own data (an order's lines): read element by element,
+    // A list whose items are its owner's own data (an order's lines): read element by element,
     // it is never read in part (see LeListaJsonDTO).
     bool Inteira = false;
 
