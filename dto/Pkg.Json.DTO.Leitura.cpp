@@ -434,8 +434,16 @@ private:
     void ElementoEscalar(const TQuadro& lista, const TValor& v) {
         if (EhItens(FPilha.size() - 1))
             NovoElemento();
-        if (v.Tipo != TValor::Nulo) // null elements are left out: lists never hold absent items
+        // Null elements are left out (lists never hold absent items), but not from a list that
+        // must be read whole.
+        if (v.Tipo != TValor::Nulo || DeveSerInteira(*lista.C))
             ErroElemento(*lista.D, *lista.C);
+    }
+
+    // A list of an element's own data, met inside the element in hand: leaving out any of it
+    // would read the element as something it is not (an order without one of its lines).
+    bool DeveSerInteira(const TCampo& c) const {
+        return c.Inteira && FNivelItens != SemItens && FPilha.size() > FNivelItens + 1;
     }
 
     // False: the object is not read (skipped).
@@ -461,7 +469,7 @@ private:
         case TTipoCampo::DataHora:
             ErroConversao(*topo.D, c);
         case TTipoCampo::Lista:
-            if (topo.Destino == TQuadro::Nome)
+            if (topo.Destino == TQuadro::Nome || DeveSerInteira(c))
                 ErroConversao(*topo.D, c);
             return false; // an object for a list is ignored
         case TTipoCampo::Objeto:

@@ -156,6 +156,9 @@ struct TCampo {
     QByteArray Prefixo;      // "key": as the writer puts it before the value
     TTipoCampo Tipo = TTipoCampo::Inteiro;
     bool SuprimeZero = false; // DataHora written as "" when zero and read from ""
+    // A list whose items are its owner's own data (an order's lines): read element by element,
+    // it is never read in part (see LeListaJsonDTO).
+    bool Inteira = false;
 
     // Accessors, set by type (the member pointers address members of the class itself).
     qint32 TObjetoDTO::*MembroInteiro = nullptr;
@@ -258,6 +261,14 @@ public:
         c.Filho = &I::DescritorClasse;
         return *this;
     }
+    // A list as above whose items are the object's own data, so that reading element by
+    // element never leaves one out (see TCampo::Inteira).
+    template <class I, TLista<I> C::*M>
+    TConstrutorDescritor& ListaInteira(const char* nome, const char* chaveArray) {
+        Lista<I, M>(nome, chaveArray);
+        FD.Campos.back().Inteira = true;
+        return *this;
+    }
     TDescritor Fim() {
         FD.IndexaChaves();
         return std::move(FD);
@@ -306,8 +317,11 @@ struct TItemIlegivel {
 // Fills a list wrapper (or any DTO with an "Items" list) as LeJsonDTO does, except that a
 // conversion error inside one element of "Items" (or of a top-level array) costs that element
 // only: it is left out of the list and described in the result, in the list's order, and the
-// elements after it are read. What lies outside the elements reads by the usual rules, its
-// errors raised. `chaveIdentificacao`: the member that names an element in its description.
+// elements after it are read. Inside an element, a list of the element's own data
+// (TCampo::Inteira: an order's lines and instalments) is never read in part: a null element of
+// it, or an object in place of its array, costs the element too, where the usual rules would
+// leave them out. What lies outside the elements reads by the usual rules, its errors raised.
+// `chaveIdentificacao`: the member that names an element in its description.
 std::vector<TItemIlegivel> LeListaJsonDTO(TObjetoDTO& lista, QByteArray utf8,
                                           const QByteArray& chaveIdentificacao = {});
 

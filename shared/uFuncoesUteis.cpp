@@ -1,6 +1,7 @@
 #include "shared/uFuncoesUteis.h"
 
 #include "shared/Caminhos.h"
+#include "shared/Dataset.h"
 #include "shared/Relogio.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -42,6 +44,112 @@ QString textoDataHora(const QDateTime& momento) {
            momento.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
+// The length of the line break at `i` (CR LF is one), 0 when there is none. Besides CR and
+// LF, what some readers break lines at: NEL, LINE SEPARATOR, PARAGRAPH SEPARATOR.
+qsizetype quebraEm(QStringView texto, qsizetype i) {
+    switch (texto[i].unicode()) {
+    case u'\r':
+        return i + 1 < texto.size() && texto[i + 1] == u'\n' ? 2 : 1;
+    case u'\n':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Code points: a surrogate pair counts once.
+qsizetype contaCaracteres(QStringView texto) {
+    qsizetype n = texto.size();
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto[i].isHighSurrogate() && texto[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+// The mark that stands for the part of a text left out.
+QString marcaDeCorte(QStringView deixado) {
+    const qsizetype n = contaCaracteres(deixado);
+    return QStringLiteral("[... texto cortado: mais %1 %2]")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n),
+             n == 1 ? QStringLiteral("caractere") : QStringLiteral("caracteres"));
+}
+
+// A control character as the log shows it: C0 ones (but the tab) and DEL as their pictures,
+// C1 ones as the replacement character. So a terminal showing the file runs no escape
+// sequence of a text, and tools do not take the file for binary over a NUL.
+QChar controleVisivel(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 && u != u'\t')
+        return QChar(char16_t(0x2400 + u));
+    if (u == 0x7F)
+        return QChar(char16_t(0x2421));
+    if (u >= 0x80 && u < 0xA0)
+        return QChar(QChar::ReplacementCharacter);
+    return c;
+}
+
+bool pareceTraco(QChar c) {
+    switch (c.unicode()) {
+    case 0x2212: // minus sign
+    case 0x23AF: // horizontal line extension
+    case 0x2500: // box drawings, light and heavy horizontal
+    case 0x2501:
+    case 0x2550: // box drawings, double horizontal
+        return true;
+    default:
+        return c.category() == QChar::Punctuation_Dash;
+    }
+}
+
+// A line of a value that a person or a tool could take for the start of an entry or of a
+// field: dashes only (blanks and invisible characters aside), or a field's label first.
+bool pareceInicioDeEntrada(const QString& linha) {
+    static const QRegularExpression rotulo(
+        QStringLiteral("^[\\s\\p{Cf}]*(data\\s*/\\s*hora|m[oó]dulo|tabela|fun[çc][ãa]o|foto|"
+                       "erro)\\s*:"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    bool tracos = false;
+    for (const QChar c : linha) {
+        if (c.isSpace() || c.category() == QChar::Other_Format)
+            continue;
+        if (!pareceTraco(c)) {
+            tracos = false;
+            break;
+        }
+        tracos = true;
+    }
+    return tracos || rotulo.match(linha).hasMatch();
+}
+
+// A value as an entry writes it (see GravaLogErro). Its first line follows the field's label,
+// so only the lines after it can pass for anything else.
+QString valorDoLog(const QString& valor) {
+    const QString cortado = CortaEmCaracteres(valor, MaximoCaracteresLog);
+    QStringList linhas;
+    QString linha;
+    for (qsizetype i = 0; i < cortado.size();) {
+        if (const qsizetype quebra = quebraEm(cortado, i)) {
+            linhas << linha;
+            linha.clear();
+            i += quebra;
+        } else {
+            linha += controleVisivel(cortado[i++]);
+        }
+    }
+    linhas << linha;
+    for (qsizetype i = 1; i < linhas.size(); ++i)
+        if (pareceInicioDeEntrada(linhas[i]))
+            linhas[i].prepend(QStringLiteral("> "));
+    if (cortado.size() < valor.size())
+        linhas << marcaDeCorte(QStringView(valor).sliced(cortado.size()));
+    return linhas.join(QStringLiteral("\r\n"));
+}
+
 bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro) {
     const QString pastaFoto = PastaLog() + QStringLiteral("/LOG");
@@ -65,11 +173,11 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
     QString entrada;
     entrada += tracos + crlf;
     entrada += QStringLiteral("Data / Hora : ") + textoDataHora(Agora()) + crlf;
-    entrada += QStringLiteral("Modulo      : ") + Modulo + crlf;
-    entrada += QStringLiteral("Tabela      : ") + Tabela + crlf;
-    entrada += QStringLiteral("Função      : ") + Funcao + crlf;
-    entrada += QStringLiteral("Foto        : ") + foto + crlf;
-    entrada += QStringLiteral("Erro        : ") + Erro + crlf;
+    entrada += QStringLiteral("Modulo      : ") + valorDoLog(Modulo) + crlf;
+    entrada += QStringLiteral("Tabela      : ") + valorDoLog(Tabela) + crlf;
+    entrada += QStringLiteral("Função      : ") + valorDoLog(Funcao) + crlf;
+    entrada += QStringLiteral("Foto        : ") + valorDoLog(foto) + crlf;
+    entrada += QStringLiteral("Erro        : ") + valorDoLog(Erro) + crlf;
     entrada += tracos + crlf;
 
     const QByteArray bytes = entrada.toUtf8();
@@ -88,15 +196,34 @@ IApresentador* ApresentadorAtual() {
     return apresentador;
 }
 
+QString TextoDeAlerta(const QString& Texto) {
+    qsizetype fim = CortaEmCaracteres(Texto, MaximoCaracteresAlerta).size();
+    int linhas = 1;
+    for (qsizetype i = 0; i < fim;) {
+        const qsizetype quebra = quebraEm(Texto, i);
+        if (quebra == 0) {
+            ++i;
+        } else if (++linhas > MaximoLinhasAlerta) {
+            fim = i;
+        } else {
+            i += quebra;
+        }
+    }
+    if (fim == Texto.size())
+        return Texto;
+    return Texto.left(fim) + QLatin1Char('\n') + marcaDeCorte(QStringView(Texto).sliced(fim));
+}
+
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
                    const QString& CaptionCancelar) {
+    const QString texto = TextoDeAlerta(Texto);
     if (!apresentador) {
-        std::fprintf(stderr, "%s\n", Texto.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
         return false;
     }
     return noApresentador([&] {
         return apresentador
-                   ? apresentador->ExibeMensagem(Texto, Tipo, CaptionConfirmar, CaptionCancelar)
+                   ? apresentador->ExibeMensagem(texto, Tipo, CaptionConfirmar, CaptionCancelar)
                    : false;
     });
 }
@@ -146,7 +273,8 @@ void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& F
                   const QString& Erro, bool MostrarAlerta) {
     if (!gravaEntrada(Modulo, Tabela, Funcao, Erro))
         std::fprintf(stderr, "Não foi possível gravar o log %s: %s\n",
-                     CaminhoArquivoLog().toLocal8Bit().constData(), Erro.toLocal8Bit().constData());
+                     CaminhoArquivoLog().toLocal8Bit().constData(),
+                     valorDoLog(Erro).toLocal8Bit().constData());
     if (MostrarAlerta)
         ExibeMensagem(Erro, TTipoAlerta::TAPressioneESC);
 }

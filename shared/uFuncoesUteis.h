@@ -33,14 +33,34 @@ public:
 void InstalaApresentador(IApresentador* apresentador);
 IApresentador* ApresentadorAtual();
 
+// Shows Texto in the presenter's alert, as TextoDeAlerta gives it.
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar = {},
                    const QString& CaptionCancelar = {});
 void ExibeCarregando(bool Fechar);
 void AtualizaCarregando(const QString& Texto);
 
+// What an alert shows of a text at most: a screenful, whatever the text (the service's
+// answers reach alerts, a 1 MB refusal among them).
+constexpr int MaximoLinhasAlerta = 20;
+constexpr int MaximoCaracteresAlerta = 800;
+// The text as an alert shows it: its first MaximoLinhasAlerta lines and MaximoCaracteresAlerta
+// characters (code points), and when that leaves something out, a last line saying how much
+// ("[... texto cortado: mais 1.234 caracteres]").
+QString TextoDeAlerta(const QString& Texto);
+
+// The most characters (code points) of one value an entry of the log keeps.
+constexpr int MaximoCaracteresLog = 8192;
+
 // Appends one eight-line entry to the log file beside the executable and, when MostrarAlerta
 // is true, shows Erro in the alert. A log that cannot be written never hides the error being
 // handled: the alert is still shown.
+//
+// The values may be texts of the service, so each is written such that the file still reads
+// as the entries written: a value over MaximoCaracteresLog characters is cut (never inside a
+// surrogate pair) and a last line says how much was left out; every line break in it (CR, LF,
+// CR LF, NEL, U+2028, U+2029) is written CR LF; its other control characters are written as
+// their pictures (ESC as U+241B); and a line of it that a reader could take for the separator
+// (dashes only) or for a field's label ("Data / Hora :", "Erro:") gets "> " in front.
 void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta);
 

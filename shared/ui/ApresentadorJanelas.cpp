@@ -34,7 +34,7 @@ bool TApresentadorJanelas::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
                                          const QString& CaptionConfirmar,
                                          const QString& CaptionCancelar) {
     const auto alerta = std::make_unique<TFAlerta>();
-    AjustaTamanhoAlerta(alerta.get(), Texto);
+    DefineTextoAlerta(alerta.get(), Texto);
 
     const bool comBotoes = Tipo != TTipoAlerta::TAPressioneESC;
     alerta->GridPanel1->setVisible(comBotoes);
@@ -59,7 +59,6 @@ bool TApresentadorJanelas::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
         break;
     }
 
-    alerta->texto->setText(Texto);
     alerta->TipoAlerta = Tipo;
     alerta->exec();
     return alerta->Resposta;

@@ -43,6 +43,42 @@ QString aparaBrancos(const QString& texto) {
         --fim;
     return texto.mid(inicio, fim - inicio);
 }
+
+constexpr QChar EspacoZero(0x200B);
+
+QRect areaDaTela() {
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    return tela ? tela->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The label wraps only where a word may end, so a run wider than `largura` would stretch the
+// box past the screen: it gets a zero-width space wherever it fills most of a line.
+QString comQuebrasNasPalavrasLongas(const QString& texto, const QFontMetrics& metricas,
+                                    int largura) {
+    const int limite = largura * 9 / 10;
+    QString saida;
+    saida.reserve(texto.size());
+    int ocupado = 0;
+    for (qsizetype i = 0; i < texto.size();) {
+        const qsizetype n =
+            texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2
+                                                                                                : 1;
+        const QString caractere = texto.mid(i, n);
+        i += n;
+        if (caractere[0].isSpace()) {
+            ocupado = 0;
+        } else {
+            const int avanco = metricas.horizontalAdvance(caractere);
+            if (ocupado > 0 && ocupado + avanco > limite) {
+                saida += EspacoZero;
+                ocupado = 0;
+            }
+            ocupado += avanco;
+        }
+        saida += caractere;
+    }
+    return saida;
+}
 } // namespace
 
 QPixmap ImagemMolduraAzul() {
@@ -143,7 +179,7 @@ bool TFAlerta::TrataTecla(const QKeyEvent* tecla) {
     const Qt::KeyboardModifiers modificadores =
         tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (tecla->key() == Qt::Key_C && modificadores == Qt::ControlModifier) {
-        QGuiApplication::clipboard()->setText(texto->text());
+        QGuiApplication::clipboard()->setText(QString(texto->text()).remove(EspacoZero));
         return true;
     }
     if (tecla->key() == Qt::Key_F4 && (modificadores & Qt::AltModifier))
@@ -181,11 +217,10 @@ void TFAlerta::resizeEvent(QResizeEvent* evento) {
 }
 
 void AjustaTamanhoAlerta(TFAlerta* Alerta, const QString& Texto) {
-    const QString aparado = aparaBrancos(Texto);
-    const QScreen* tela = QGuiApplication::primaryScreen();
-    const QRect area = tela ? tela->geometry() : QRect(0, 0, 1024, 768);
-
+    const QRect area = areaDaTela();
     const QFontMetrics metricas(Alerta->texto->font());
+    const QString aparado =
+        comQuebrasNasPalavrasLongas(aparaBrancos(Texto), metricas, area.width() / 2);
     const int alinhamento =
         Alerta->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     const QRect medida =
@@ -195,8 +230,15 @@ void AjustaTamanhoAlerta(TFAlerta* Alerta, const QString& Texto) {
                                     alinhamento | Qt::TextWordWrap | Qt::TextExpandTabs, aparado);
 
     const int largura = qMax(medida.width() + 16, LarguraMinima);
-    const int altura = qMax(medida.height() + 50, AlturaMinima);
+    // Texts come cut to a screenful; a screen smaller still gets a box cut at its height.
+    const int altura = qMin(qMax(medida.height() + 50, AlturaMinima), area.height());
     Alerta->resize(largura, altura);
     Alerta->move(area.x() + area.width() / 2 - largura / 2,
                  area.y() + area.height() / 2 - altura / 2);
+}
+
+void DefineTextoAlerta(TFAlerta* Alerta, const QString& Texto) {
+    Alerta->texto->setText(comQuebrasNasPalavrasLongas(Texto, QFontMetrics(Alerta->texto->font()),
+                                                       areaDaTela().width() / 2));
+    AjustaTamanhoAlerta(Alerta, Texto);
 }

@@ -48,6 +48,9 @@ private:
     bool TrataTecla(const QKeyEvent* tecla);
 };
 
-// Sizes the alert for Texto (wrapped at half the screen width, never below 406 x 136) and
-// centres it on the screen.
+// Sizes the alert for Texto (wrapped at half the screen width, never below 406 x 136, never
+// taller than the screen) and centres it on the screen.
 void AjustaTamanhoAlerta(TFAlerta* Alerta, const QString& Texto);
+// Puts Texto in the alert and sizes it as above. A run without blanks wider than half the
+// screen (JSON, a path) gets places to wrap (zero-width spaces), which Ctrl+C leaves out.
+void DefineTextoAlerta(TFAlerta* Alerta, const QString& Texto);

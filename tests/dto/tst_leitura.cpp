@@ -486,6 +486,25 @@ void TstLeitura::falhaNoMeioGuardaOQueFoiLido() {
     QCOMPARE(p.IdNuvem, 0);
 }
 
+namespace {
+QList<int> idsNuvem(const TListaPedido& lista) {
+    QList<int> ids;
+    for (const TPedido* p : lista.Items)
+        ids << p->IdNuvem;
+    return ids;
+}
+
+// Each element set aside as "position|where|id|message".
+QStringList descreve(const std::vector<TItemIlegivel>& deixados) {
+    QStringList descritos;
+    for (const TItemIlegivel& i : deixados)
+        descritos << QStringLiteral("%1|%2|%3|%4")
+                         .arg(i.Posicao)
+                         .arg(i.Campo, i.Identificacao, i.Mensagem);
+    return descritos;
+}
+} // namespace
+
 // A list read element by element: an element that fails is left out and described (its
 // position, where it failed, its id read before or after the failure, the reader's message),
 // the others are read; what lies outside the elements is read and refused as usual.
@@ -543,16 +562,82 @@ void TstLeitura::elementoAElemento() {
     const QString levantado =
         ErroJson([&] { deixados = LeListaJsonDTO(lista, texto, QByteArrayLiteral("idnuvem")); });
     QCOMPARE(levantado, erro);
-    QList<int> ids;
-    for (const TPedido* p : lista.Items)
-        ids << p->IdNuvem;
+    const QList<int> ids = idsNuvem(lista);
     QCOMPARE(ids, lidos);
-    QStringList descritos;
-    for (const TItemIlegivel& i : deixados)
-        descritos << QStringLiteral("%1|%2|%3|%4")
-                         .arg(i.Posicao)
-                         .arg(i.Campo, i.Identificacao, i.Mensagem);
+    const QStringList descritos = descreve(deixados);
     QCOMPARE(descritos, ilegiveis);
+}
+
+// Read element by element, an order's lines and instalments are its data: anything in their
+// list that is not an object (null too), or an object where the list belongs, makes the whole
+// order unreadable, never an order read without a line. The orders around it are read. The
+// deleted lines are no data of the order: their list keeps the usual rules.
+// campo: where the middle order failed, empty when it is read with `itens` in that list.
+void TstLeitura::linhasDoPedidoInteiras_data() {
+    QTest::addColumn<QByteArray>("lista");
+    QTest::addColumn<QByteArray>("valor");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("itens");
+    struct TLista {
+        QByteArray Chave;
+        QString Propriedade;
+        QByteArray Bom; // an element that reads
+    };
+    for (const TLista& l : {TLista{"produtos", "Produtos", R"({"codproduto":1,"quantidade":2})"},
+                            TLista{"parcelas", "Parcelas", R"({"indice":0,"valorparcela":10})"}}) {
+        const QString nome = QString::fromLatin1(l.Chave);
+        const QString elemento = "Invalid array element for TPedido." + l.Propriedade;
+        const QString valor = "Invalid JSON value for TPedido." + l.Propriedade;
+        auto linha = [&](const char* caso, const QByteArray& texto) -> QTestData& {
+            return QTest::newRow(qPrintable(nome + QStringLiteral(": ") + caso))
+                   << l.Chave << texto;
+        };
+        const QByteArray& bom = l.Bom;
+        linha("número", "[" + bom + ",5]") << nome + "[1]" << elemento << 0;
+        linha("texto", "[" + bom + R"(,"x"])") << nome + "[1]" << elemento << 0;
+        linha("booleano", "[true," + bom + "]") << nome + "[0]" << elemento << 0;
+        linha("null no começo", "[null," + bom + "]") << nome + "[0]" << elemento << 0;
+        linha("null no fim", "[" + bom + "," + bom + ",null]") << nome + "[2]" << elemento << 0;
+        linha("lista vazia", "[" + bom + ",[]]") << nome + "[1]" << elemento << 0;
+        linha("lista com a linha", "[[" + bom + "]]") << nome + "[0]" << elemento << 0;
+        linha("objeto no lugar da lista", bom) << nome << valor << 0;
+        linha("só objetos", "[" + bom + "," + bom + "]") << QString() << QString() << 2;
+    }
+    QTest::newRow("produtosexcluir: null fica de fora")
+        << QByteArray("produtosexcluir") << QByteArray(R"([null,{"id":4}])") << QString()
+        << QString() << 1;
+    QTest::newRow("produtosexcluir: objeto no lugar da lista")
+        << QByteArray("produtosexcluir") << QByteArray(R"({"id":4})") << QString() << QString()
+        << 0;
+}
+
+void TstLeitura::linhasDoPedidoInteiras() {
+    QFETCH(QByteArray, lista);
+    QFETCH(QByteArray, valor);
+    QFETCH(QString, campo);
+    QFETCH(QString, mensagem);
+    QFETCH(int, itens);
+    const QByteArray texto = R"({"Items":[{"idnuvem":1},{"idnuvem":2,")" + lista + "\":" + valor +
+                             R"(},{"idnuvem":3}],"total":3})";
+    TListaPedido pedidos;
+    std::vector<TItemIlegivel> deixados;
+    QCOMPARE(
+        ErroJson([&] { deixados = LeListaJsonDTO(pedidos, texto, QByteArrayLiteral("idnuvem")); }),
+        QString());
+    const QList<int> ids = idsNuvem(pedidos);
+    const QStringList descritos = descreve(deixados);
+    QCOMPARE(pedidos.Total, 3);
+    if (campo.isEmpty()) {
+        QCOMPARE(descritos, QStringList());
+        QCOMPARE(ids, (QList<int>{1, 2, 3}));
+        for (const TCampo& c : TPedido::DescritorClasse().Campos)
+            if (c.Tipo == TTipoCampo::Lista && c.Chave == lista)
+                QCOMPARE(c.LeLista(*pedidos.Items[1]).Count(), itens);
+    } else {
+        QCOMPARE(descritos, QStringList{QStringLiteral("1|") + campo + "|2|" + mensagem});
+        QCOMPARE(ids, (QList<int>{1, 3}));
+    }
 }
 
 void TstLeitura::wrappers() {

@@ -21,6 +21,8 @@ private slots:
     void falhaNoMeioGuardaOQueFoiLido();
     void elementoAElemento_data();
     void elementoAElemento();
+    void linhasDoPedidoInteiras_data();
+    void linhasDoPedidoInteiras();
     void wrappers();
     void versao();
     void textoDeQuemChamaIntacto();

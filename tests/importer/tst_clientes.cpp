@@ -223,8 +223,10 @@ private Q_SLOTS:
         QVERIFY2(erro.contains(QStringLiteral("sem_recusado")), qPrintable(erro));
         QCOMPARE(clientes(), antes);
         QCOMPARE(relatos().size(), 0);
+        // The server's message has LF line ends; the log writes every line CR LF.
         QCOMPARE(logteste::Descritas(),
-                 QStringList{"GetCodCliente : " + cliente->AsJson() + " => " + erro});
+                 QStringList{"GetCodCliente : " + cliente->AsJson() + " => " +
+                             QString(erro).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))});
         QCOMPARE(apresentador.Textos(), QStringList{erro});
 
         // The data module is left ready for the next client.

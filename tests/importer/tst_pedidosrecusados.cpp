@@ -21,8 +21,8 @@
 #include "tests/service/ServicoTeste.h"
 
 #include <optional>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,9 +30,9 @@ namespace {
 
 // An order of a scenario: the pass before which it reaches the service, its size, its texts,
 // and whether the database refuses it (a line of a product the shop does not have) or the
-// list brings it unreadable (an order date the reader refuses).
+// list brings it unreadable (an order date the reader refuses, a null among its lines).
 struct TPedidoDoCenario {
-    enum TTipo { Bom, Recusado, Ilegivel };
+    enum TTipo { Bom, Recusado, Ilegivel, LinhaNula };
     TTipo Tipo = Bom;
     int Chegada = 0; // the pass, from 0
     int Linhas = 1;
@@ -91,24 +91,33 @@ private:
 
     // The orders of `pedidos` that arrive before pass `passagem` are queued (their ids go to
     // `ids`); the list of this pass then brings the unreadable ones with an order date the
-    // reader refuses.
+    // reader refuses, or with a null after their lines.
     void chegam(const QList<TPedidoDoCenario>& pedidos, int passagem, QList<int>& ids) {
         for (int i = 0; i < pedidos.size(); ++i)
             if (pedidos[i].Chegada == passagem)
                 ids[i] = filateste::Enfileira(FServico, {monta(pedidos[i], i)}).value(0);
-        QSet<int> ilegiveis;
+        QHash<int, TPedidoDoCenario::TTipo> ilegiveis;
         for (int i = 0; i < pedidos.size(); ++i)
-            if (pedidos[i].Tipo == TPedidoDoCenario::Ilegivel && pedidos[i].Chegada <= passagem)
-                ilegiveis.insert(ids[i]);
+            if ((pedidos[i].Tipo == TPedidoDoCenario::Ilegivel ||
+                 pedidos[i].Tipo == TPedidoDoCenario::LinhaNula) &&
+                pedidos[i].Chegada <= passagem)
+                ilegiveis.insert(ids[i], pedidos[i].Tipo);
         if (ilegiveis.isEmpty())
             return;
         QJsonArray itens = filateste::Pendentes(FServico);
         for (QJsonValueRef v : itens) {
             QJsonObject pedido = v.toObject();
-            if (ilegiveis.contains(pedido.value("idnuvem").toInt())) {
+            const int idnuvem = pedido.value("idnuvem").toInt();
+            if (!ilegiveis.contains(idnuvem))
+                continue;
+            if (ilegiveis.value(idnuvem) == TPedidoDoCenario::Ilegivel) {
                 pedido.insert("datapedido", "13/12/2026");
-                v = pedido;
+            } else {
+                QJsonArray linhas = pedido.value("produtos").toArray();
+                linhas.append(QJsonValue::Null);
+                pedido.insert("produtos", linhas);
             }
+            v = pedido;
         }
         FServico.ProgramaFalha(
             {{"caminho", "/getpedidos"},
@@ -197,6 +206,12 @@ private Q_SLOTS:
                 << ciclo << QList<T>{{}, {.Tipo = T::Ilegivel}, {}} << 2
                 << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: campo datapedido "
                                "ilegível: Invalid date string: 13/12/2026"}
+                << umComErro;
+            *linha("linha nula num pedido entre dois bons")
+                << ciclo << QList<T>{{}, {.Tipo = T::LinhaNula, .Linhas = 2}, {}} << 2
+                << QStringList{"ImportaPedidos => Pedido Nº\\d+ não importado: campo "
+                               "produtos\\[2\\] ilegível: Invalid array element for "
+                               "TPedido.Produtos"}
                 << umComErro;
             *linha("NUL nas observações do pedido e da linha")
                 << ciclo

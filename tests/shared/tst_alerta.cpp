@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -60,7 +61,8 @@ void gesto(TFAlerta* alerta, const QString& nome) {
         qFatal("gesto desconhecido: %s", qPrintable(nome));
 }
 
-// Drives the alert showing Texto once it is up and active, from the modal loop that shows it.
+// Drives the alert showing Texto (a null one: any alert) once it is up and active, from the
+// modal loop that shows it.
 // Whatever the steps leave open is closed afterwards, so a faulty alert cannot hang the test.
 class TCondutor : public QObject {
 public:
@@ -76,7 +78,8 @@ public:
 private:
     void procura() {
         auto* alerta = qobject_cast<TFAlerta*>(QApplication::activeModalWidget());
-        if (!alerta || !alerta->isActiveWindow() || alerta->texto->text() != textoEsperado)
+        if (!alerta || !alerta->isActiveWindow() ||
+            (!textoEsperado.isNull() && alerta->texto->text() != textoEsperado))
             return;
         relogio.stop();
         Conduziu = true;
@@ -369,6 +372,83 @@ private slots:
         QCOMPARE(ExibeMensagem(mensagem, tipo), false);
         QVERIFY(condutor.Conduziu);
         QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join("; ")));
+    }
+
+    // Texts from the service can be of any size and shape (a refusal's 1 MB body, an error
+    // page, JSON without a blank). The alert shows at most a screenful of them: their start, up
+    // to 20 lines and 800 characters, and a last line telling how much was left out; the box
+    // stays on the screen, every line shown above the bottom row.
+    void textoEnormeCabeNaTela_data() {
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("foto");
+        QString prosa;
+        for (int i = 0; prosa.size() < (1 << 20); ++i)
+            prosa +=
+                QStringLiteral("Recusado pelo servidor, tentativa %1 de enviar o lote. ").arg(i);
+        QTest::newRow("corpo de 1 MB") << prosa << "alerta-texto-enorme.png";
+        QString linhas;
+        for (int i = 0; i < 300; ++i)
+            linhas += QStringLiteral("<tr><td>linha %1</td></tr>\n").arg(i);
+        QTest::newRow("página HTML") << QStringLiteral("<html>\n<body>\n<table>\n") + linhas +
+                                            QStringLiteral("</table>\n</body>\n</html>\n")
+                                     << "";
+        QTest::newRow("linhas separadas por CR")
+            << QStringLiteral("Erro 500\r").repeated(200) << "";
+        QTest::newRow("JSON sem espaços")
+            << QStringLiteral("{\"erro\":\"") + QString(5000, QLatin1Char('x')) +
+                   QStringLiteral("\"}")
+            << "alerta-json-sem-espacos.png";
+    }
+    void textoEnormeCabeNaTela() {
+        QFETCH(QString, mensagem);
+        QFETCH(QString, foto);
+        QStringList problemas;
+        auto confere = [&](bool certo, const QString& oque) {
+            if (!certo)
+                problemas.append(oque);
+        };
+        QString mostrado;
+        QString copiado;
+        TCondutor condutor(QString(), [&](TFAlerta* alerta) {
+            // A run without blanks gets zero-width spaces where it may wrap, nothing else.
+            mostrado = alerta->texto->text();
+            mostrado.remove(QChar(0x200B));
+            const QRect area = alerta->screen()->geometry();
+            confere(area.contains(alerta->frameGeometry()),
+                    QStringLiteral("fora da tela: %1,%2 %3x%4")
+                        .arg(alerta->x())
+                        .arg(alerta->y())
+                        .arg(alerta->width())
+                        .arg(alerta->height()));
+            QLabel* texto = alerta->texto;
+            confere(texto->heightForWidth(texto->width()) <= texto->height(),
+                    QStringLiteral("texto cortado: precisa de %1, tem %2")
+                        .arg(texto->heightForWidth(texto->width()))
+                        .arg(texto->height()));
+            confere(texto->geometry().bottom() < alerta->Label2->geometry().top(),
+                    "o texto invade a linha de baixo");
+            if (!foto.isEmpty())
+                confere(SalvaFoto(alerta, foto), "foto não gravada");
+            gesto(alerta, "CtrlC");
+            copiado = QGuiApplication::clipboard()->text();
+            gesto(alerta, "Esc");
+        });
+
+        QCOMPARE(ExibeMensagem(mensagem, TTipoAlerta::TAPressioneESC), false);
+        QVERIFY(condutor.Conduziu);
+        QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join("; ")));
+        QCOMPARE(copiado, mostrado);
+
+        static const QRegularExpression quebra(QStringLiteral("\\r\\n|[\\r\\n]"));
+        const qsizetype fim = mostrado.lastIndexOf(QLatin1Char('\n'));
+        QVERIFY2(fim > 0, qPrintable(mostrado.left(200)));
+        const QString inicio = mostrado.left(fim);
+        QVERIFY(mensagem.startsWith(inicio));
+        QVERIFY2(inicio.size() <= 800, qPrintable(QString::number(inicio.size())));
+        QVERIFY2(inicio.split(quebra).size() <= 20, qPrintable(inicio.left(200)));
+        QCOMPARE(mostrado.mid(fim + 1), QStringLiteral("[... texto cortado: mais %1 caracteres]")
+                                            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                     .toString(mensagem.size() - inicio.size())));
     }
 
     // An alert requested from a timer while another is open gets a window of its own; the
