@@ -103,7 +103,8 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
     connect(btnExportar, &QPushButton::clicked, this, &TFPrincipal::btnExportarClick);
     connect(btnApagar, &QPushButton::clicked, this, &TFPrincipal::btnApagarClick);
     MostraErroPadrao = [this](const QString& mensagem) {
-        QMessageBox::critical(this, TituloAplicacao, mensagem);
+        // The last answer of the service, which may be a whole page: a screenful of it.
+        QMessageBox::critical(this, TituloAplicacao, TextoDeAlerta(mensagem));
     };
 
     if (QScreen* tela = QGuiApplication::primaryScreen())

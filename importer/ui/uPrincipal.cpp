@@ -96,7 +96,8 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
     RxTrayIcon1->show();
 
     MostraErroPadrao = [this](const QString& mensagem) {
-        QMessageBox::critical(this, TituloAplicacao, mensagem);
+        // The last answer of the service, which may be a whole page: a screenful of it.
+        QMessageBox::critical(this, TituloAplicacao, TextoDeAlerta(mensagem));
     };
 
     if (QScreen* tela = QGuiApplication::primaryScreen())

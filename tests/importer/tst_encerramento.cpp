@@ -50,8 +50,7 @@ class TstEncerramento : public QObject {
 
     // A copy of a built program in a folder of its own (its log goes there), with arquivo.ini.
     QString instala(const QTemporaryDir& dir, const char* original, int porta = 0) {
-        const QString programa =
-            dir.filePath(QFileInfo(QString::fromUtf8(original)).fileName());
+        const QString programa = dir.filePath(QFileInfo(QString::fromUtf8(original)).fileName());
         if (!QFile::copy(QString::fromUtf8(original), programa))
             return {};
         escreveIni(dir.path(), porta);
