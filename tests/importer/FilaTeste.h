@@ -36,6 +36,16 @@ inline QMap<int, int> NumerosNaNuvem(const TServicoTeste& servico) {
     return m;
 }
 
+// Whether every scripted fault was taken: a fault is taken as its request arrives, so a program
+// whose call the service holds is then inside that call.
+inline bool FalhasTomadas(const TServicoTeste& servico) {
+    return servico.AdminJson(QStringLiteral("/dev/falhas"))
+        .object()
+        .value("programadas")
+        .toArray()
+        .isEmpty();
+}
+
 // What /getpedidos would answer now: the orders' JSON objects.
 inline QJsonArray Pendentes(const TServicoTeste& servico) {
     return servico.AdminJson("/dev/pendentes?emitente=34.719.526%2F0001-48")

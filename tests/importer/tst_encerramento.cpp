@@ -14,6 +14,7 @@
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/common/EsperaSinal.h"
+#include "tests/importer/FilaTeste.h"
 #include "tests/importer/PedidosTeste.h"
 #include "tests/service/ServicoTeste.h"
 
@@ -90,17 +91,6 @@ class TstEncerramento : public QObject {
         return s;
     }
 
-    // The orders the service holds a local number for, with it.
-    QMap<int, int> confirmados() {
-        QMap<int, int> m;
-        for (const QJsonValue& v :
-             FServico.AdminJson("/dev/pedidos?emitente=34.719.526%2F0001-48").array())
-            if (v.toObject().value("codpedido").toInt() > 0)
-                m.insert(v.toObject().value("idnuvem").toInt(),
-                         v.toObject().value("codpedido").toInt());
-        return m;
-    }
-
     // Every stored order is whole (the full test order: two lines, two instalments), and every
     // number the service holds is the stored order's.
     void confereGravados() {
@@ -111,23 +101,14 @@ class TstEncerramento : public QObject {
                           "   where i.codpedidoimportacao = p.codpedidovenda) <> 2)")
                      .toInt(),
                  0);
-        const QMap<int, int> nuvem = confirmados();
+        const QMap<int, int> nuvem = filateste::NumerosNaNuvem(FServico);
         for (auto it = nuvem.cbegin(); it != nuvem.cend(); ++it)
-            QCOMPARE(consulta(QStringLiteral("select codpedidovenda from pedidovenda where"
-                                             " idnuvem = %1")
-                                  .arg(it.key()))
-                         .toInt(),
-                     it.value());
-    }
-
-    // Whether the service has taken its held confirmation (the fault is used as the request
-    // arrives).
-    bool confirmacaoSegura() {
-        return FServico.AdminJson(QStringLiteral("/dev/falhas"))
-            .object()
-            .value("programadas")
-            .toArray()
-            .isEmpty();
+            if (it.value() > 0)
+                QCOMPARE(consulta(QStringLiteral("select codpedidovenda from pedidovenda where"
+                                                 " idnuvem = %1")
+                                      .arg(it.key()))
+                             .toInt(),
+                         it.value());
     }
 
     int enfileira() {
@@ -200,7 +181,7 @@ private Q_SLOTS:
         QProcess processo;
         inicia(processo, copia);
         QVERIFY(processo.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(confirmacaoSegura(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(filateste::FalhasTomadas(FServico), 60000);
         QElapsedTimer relogio;
         relogio.start();
         processo.terminate();
@@ -213,7 +194,7 @@ private Q_SLOTS:
         QProcess denovo;
         inicia(denovo, copia);
         QVERIFY(denovo.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(confirmados().contains(idnuvem), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(filateste::NumerosNaNuvem(FServico).value(idnuvem) > 0, 60000);
         denovo.terminate();
         confereFim(denovo, 30000);
         QCOMPARE(armazenados(), QSet<int>{idnuvem});
@@ -241,7 +222,7 @@ private Q_SLOTS:
         janela.show();
         QVERIFY(conectado.Espera());
         QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
-        QTRY_VERIFY_WITH_TIMEOUT(confirmacaoSegura(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(filateste::FalhasTomadas(FServico), 60000);
 
         QElapsedTimer relogio;
         relogio.start();

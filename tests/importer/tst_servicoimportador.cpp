@@ -8,6 +8,7 @@
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/common/LogTeste.h"
+#include "tests/importer/FilaTeste.h"
 #include "tests/importer/PedidosTeste.h"
 #include "tests/service/ServicoTeste.h"
 
@@ -36,6 +37,23 @@ class TstServicoImportador : public QObject {
         QFile f(dir + QStringLiteral("/arquivo.ini"));
         QVERIFY(f.open(QIODevice::Append));
         f.write(QStringLiteral("[api]\r\nurl=%1\r\n").arg(FServico.Url()).toUtf8());
+    }
+
+    // A copy of the built program in `dir`, with arquivo.ini beside it; its path.
+    QString instala(const QTemporaryDir& dir) {
+        const QString programa = dir.filePath(QStringLiteral("VareloImportadorAPI"));
+        if (QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa))
+            escreveIni(dir.path());
+        return programa;
+    }
+
+    // Starts the headless importer, without any display.
+    static void iniciaSemJanela(QProcess& processo, const QString& programa) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ambiente.remove(QString::fromLatin1(v));
+        processo.setProcessEnvironment(ambiente);
+        processo.start(programa, {QStringLiteral("--servico")});
     }
 
     // Queues `n` full orders, one request each; their ids at the service.
@@ -252,24 +270,14 @@ private Q_SLOTS:
 #endif
         QTemporaryDir instalado;
         QVERIFY(instalado.isValid());
-        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
-        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
-        escreveIni(instalado.path());
+        const QString programa = instala(instalado);
+        QVERIFY(QFile::exists(programa));
         FServico.ProgramaFalha(
             {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
         QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            ambiente.remove(QString::fromLatin1(v));
-        processo.setProcessEnvironment(ambiente);
-        processo.start(programa, {QStringLiteral("--servico")});
+        iniciaSemJanela(processo, programa);
         QVERIFY(processo.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(FServico.AdminJson(QStringLiteral("/dev/falhas"))
-                                     .object()
-                                     .value("programadas")
-                                     .toArray()
-                                     .isEmpty(),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(filateste::FalhasTomadas(FServico), 60000);
         processo.terminate();
         // Well before the service answers.
         QVERIFY(processo.waitForFinished(30000));
@@ -289,28 +297,18 @@ private Q_SLOTS:
 #endif
         QTemporaryDir instalado;
         QVERIFY(instalado.isValid());
-        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
-        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
-        escreveIni(instalado.path());
+        const QString programa = instala(instalado);
+        QVERIFY(QFile::exists(programa));
         QCOMPARE(enfileira(1).size(), 1);
         FServico.ProgramaFalha(
             {{"caminho", "/atualizacodcliente"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
 
         QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            ambiente.remove(QString::fromLatin1(v));
-        processo.setProcessEnvironment(ambiente);
         processo.setReadChannel(QProcess::StandardError);
-        processo.start(programa, {QStringLiteral("--servico")});
+        iniciaSemJanela(processo, programa);
         QVERIFY(processo.waitForStarted());
         // The fault is taken when the request arrives: the program is then inside the call.
-        QTRY_VERIFY_WITH_TIMEOUT(FServico.AdminJson(QStringLiteral("/dev/falhas"))
-                                     .object()
-                                     .value("programadas")
-                                     .toArray()
-                                     .isEmpty(),
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(filateste::FalhasTomadas(FServico), 60000);
         processo.terminate();
         QByteArray erros;
         while (!erros.contains("sinal de parada recebido") && processo.waitForReadyRead(60000))
@@ -334,9 +332,8 @@ private Q_SLOTS:
 #endif
         QTemporaryDir instalado;
         QVERIFY(instalado.isValid());
-        const QString programa = instalado.filePath(QStringLiteral("VareloImportadorAPI"));
-        QVERIFY(QFile::copy(QStringLiteral(VARELO_IMPORTADOR), programa));
-        escreveIni(instalado.path());
+        const QString programa = instala(instalado);
+        QVERIFY(QFile::exists(programa));
 
         const QList<int> ids = enfileira(20);
         QCOMPARE(ids.size(), 20);
@@ -347,11 +344,7 @@ private Q_SLOTS:
                                 {"vezes", 20}});
 
         QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            ambiente.remove(QString::fromLatin1(v));
-        processo.setProcessEnvironment(ambiente);
-        processo.start(programa, {QStringLiteral("--servico")});
+        iniciaSemJanela(processo, programa);
         QVERIFY(processo.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!armazenados().isEmpty(), 60000);
         processo.terminate(); // SIGTERM
@@ -371,8 +364,7 @@ private Q_SLOTS:
 
         FServico.Admin("DELETE", QStringLiteral("/dev/falhas"));
         QProcess denovo;
-        denovo.setProcessEnvironment(ambiente);
-        denovo.start(programa, {QStringLiteral("--servico")});
+        iniciaSemJanela(denovo, programa);
         QVERIFY(denovo.waitForStarted());
         const QSet<int> todos(ids.cbegin(), ids.cend());
         QTRY_VERIFY_WITH_TIMEOUT(confirmados() == todos, 60000);
