@@ -11,31 +11,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
-#include <type_traits>
+#include <utility>
 
 namespace {
 IApresentador* apresentador = nullptr;
 // Lives on the thread that installed the presenter: calls from other threads are queued to it.
 std::unique_ptr<QObject> contextoApresentador;
 
-// Runs `chamada` on the presenter's thread and gives back its result.
-template <class F> auto noApresentador(F chamada) {
+// Runs `chamada` on the presenter's thread: at once when called there (or when there is no
+// presenter), otherwise as a queued call, without waiting for it.
+template <class F> void noApresentador(F chamada) {
     QObject* contexto = contextoApresentador.get();
     if (!contexto || contexto->thread() == QThread::currentThread())
-        return chamada();
-    using R = decltype(chamada());
-    if constexpr (std::is_void_v<R>) {
-        QMetaObject::invokeMethod(contexto, chamada, Qt::BlockingQueuedConnection);
-    } else {
-        R resultado{};
-        QMetaObject::invokeMethod(
-            contexto, [&] { resultado = chamada(); }, Qt::BlockingQueuedConnection);
-        return resultado;
-    }
+        chamada();
+    else
+        QMetaObject::invokeMethod(contexto, std::move(chamada), Qt::QueuedConnection);
 }
 
 // The short date of the current locale and a time with seconds, as the entry's stamp.
@@ -221,22 +216,58 @@ bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& Captio
         std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
         return false;
     }
-    return noApresentador([&] {
-        return apresentador
-                   ? apresentador->ExibeMensagem(texto, Tipo, CaptionConfirmar, CaptionCancelar)
-                   : false;
+    QObject* contexto = contextoApresentador.get();
+    if (contexto->thread() == QThread::currentThread())
+        return apresentador->ExibeMensagem(texto, Tipo, CaptionConfirmar, CaptionCancelar);
+    noApresentador([=] {
+        if (apresentador)
+            apresentador->MostraMensagem(texto, Tipo, CaptionConfirmar, CaptionCancelar, {});
+    });
+    return false;
+}
+
+void PerguntaMensagem(const QString& Texto, TTipoAlerta Tipo, QObject* receptor,
+                      const std::function<void(bool)>& resposta, const QString& CaptionConfirmar,
+                      const QString& CaptionCancelar) {
+    // The answer travels back as a queued call to the receiver, which Qt drops when the
+    // receiver is gone by then.
+    auto responde = [alvo = QPointer<QObject>(receptor), resposta](bool r) {
+        if (alvo)
+            QMetaObject::invokeMethod(
+                alvo.data(), [resposta, r] { resposta(r); }, Qt::QueuedConnection);
+    };
+    const QString texto = TextoDeAlerta(Texto);
+    if (!apresentador) {
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+        responde(false);
+        return;
+    }
+    noApresentador([=] {
+        if (apresentador)
+            apresentador->MostraMensagem(texto, Tipo, CaptionConfirmar, CaptionCancelar, responde);
+        else
+            responde(false);
+    });
+}
+
+void AposAlertas(const std::function<void()>& depois) {
+    noApresentador([depois] {
+        if (apresentador)
+            apresentador->AposAlertas(depois);
+        else
+            depois();
     });
 }
 
 void ExibeCarregando(bool Fechar) {
-    noApresentador([&] {
+    noApresentador([Fechar] {
         if (apresentador)
             apresentador->ExibeCarregando(Fechar);
     });
 }
 
 void AtualizaCarregando(const QString& Texto) {
-    noApresentador([&] {
+    noApresentador([Texto] {
         if (apresentador)
             apresentador->AtualizaCarregando(Texto);
     });

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QtGlobal>
+
+class QObject;
 
 // Kinds of the modal alert, in the order they are stored.
 enum class TTipoAlerta : quint8 {
@@ -18,24 +21,52 @@ enum class TTipoAlerta : quint8 {
 class IApresentador {
 public:
     virtual ~IApresentador() = default;
+    // Shows the alert and waits for the user's answer.
     virtual bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
                                const QString& CaptionConfirmar, const QString& CaptionCancelar) = 0;
+    // Shows the alert without waiting: `resposta` (may be empty) gets the answer once the user
+    // gave it. By default the waiting one, answered as it returns.
+    virtual void MostraMensagem(const QString& Texto, TTipoAlerta Tipo,
+                                const QString& CaptionConfirmar, const QString& CaptionCancelar,
+                                const std::function<void(bool)>& resposta) {
+        const bool r = ExibeMensagem(Texto, Tipo, CaptionConfirmar, CaptionCancelar);
+        if (resposta)
+            resposta(r);
+    }
+    // Runs `depois` once no alert shown by MostraMensagem is open any more (at once when none
+    // is).
+    virtual void AposAlertas(const std::function<void()>& depois) { depois(); }
     virtual void ExibeCarregando(bool Fechar) = 0;
     virtual void AtualizaCarregando(const QString& Texto) = 0;
 };
 
 // Installs the presenter used from now on (null: alerts go to the standard error stream and
 // answer false). The caller keeps ownership. The presenter belongs to the thread that installs
-// it: a call from another thread (the programs' work runs on a thread of its own) is made on
-// the presenter's thread, the caller waiting for it, so an alert is answered before the work
-// goes on and the user sees alerts in the order the work raised them. That thread must be
-// running its event loop meanwhile; it never waits on the work without one.
+// it (the window thread): a call from another thread (the programs' work runs on a thread of
+// its own) is handed to the presenter's thread as a queued call and the caller goes on at
+// once, so the work never stands still behind an unanswered alert. The calls of one thread
+// reach the screen in the order they were made.
 void InstalaApresentador(IApresentador* apresentador);
 IApresentador* ApresentadorAtual();
 
-// Shows Texto in the presenter's alert, as TextoDeAlerta gives it.
+// Shows Texto in the presenter's alert, as TextoDeAlerta gives it. On the presenter's thread
+// the alert is modal and the call returns the user's answer. From another thread the alert is
+// told, not asked: it is shown without waiting (still modal for the user) and the call returns
+// false at once, the answer of an alert without buttons. Work that needs an answer asks with
+// PerguntaMensagem.
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar = {},
                    const QString& CaptionCancelar = {});
+// A question from any thread, without waiting for it: the alert is shown on the presenter's
+// thread and `resposta` runs on `receptor`'s thread with the user's answer (false without a
+// presenter), in a queued call; never once `receptor` is gone. The thread that asked goes on
+// serving its events meanwhile.
+void PerguntaMensagem(const QString& Texto, TTipoAlerta Tipo, QObject* receptor,
+                      const std::function<void(bool)>& resposta,
+                      const QString& CaptionConfirmar = {}, const QString& CaptionCancelar = {});
+// Runs `depois` on the presenter's thread once the alerts raised so far, from any thread, were
+// answered (at once without a presenter): what ends the program after a failure waits there
+// until the user read why.
+void AposAlertas(const std::function<void()>& depois);
 void ExibeCarregando(bool Fechar);
 void AtualizaCarregando(const QString& Texto);
 

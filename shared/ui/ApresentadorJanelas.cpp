@@ -4,10 +4,9 @@
 #include "shared/ui/UCarregando.h"
 
 #include <memory>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 QPointer<TFCarregando> carregando;
@@ -26,14 +25,19 @@ TApresentadorJanelas::TApresentadorJanelas() {
 
 TApresentadorJanelas::~TApresentadorJanelas() {
     fechaCarregando();
+    // Alerts still open when the program ends go with it, unanswered.
+    for (const QPointer<TFAlerta>& alerta : std::exchange(FAbertos, {}))
+        delete alerta.data();
     if (ApresentadorAtual() == this)
         InstalaApresentador(nullptr);
 }
 
-bool TApresentadorJanelas::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
-                                         const QString& CaptionConfirmar,
-                                         const QString& CaptionCancelar) {
-    const auto alerta = std::make_unique<TFAlerta>();
+namespace {
+// An alert of kind Tipo with Texto, ready to be shown.
+std::unique_ptr<TFAlerta> criaAlerta(const QString& Texto, TTipoAlerta Tipo,
+                                     const QString& CaptionConfirmar,
+                                     const QString& CaptionCancelar) {
+    auto alerta = std::make_unique<TFAlerta>();
     DefineTextoAlerta(alerta.get(), Texto);
 
     const bool comBotoes = Tipo != TTipoAlerta::TAPressioneESC;
@@ -58,10 +62,56 @@ bool TApresentadorJanelas::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
         alerta->BtnCancelar->setText(CaptionCancelar);
         break;
     }
-
     alerta->TipoAlerta = Tipo;
+    return alerta;
+}
+} // namespace
+
+bool TApresentadorJanelas::ExibeMensagem(const QString& Texto, TTipoAlerta Tipo,
+                                         const QString& CaptionConfirmar,
+                                         const QString& CaptionCancelar) {
+    const auto alerta = criaAlerta(Texto, Tipo, CaptionConfirmar, CaptionCancelar);
     alerta->exec();
     return alerta->Resposta;
+}
+
+void TApresentadorJanelas::MostraMensagem(const QString& Texto, TTipoAlerta Tipo,
+                                          const QString& CaptionConfirmar,
+                                          const QString& CaptionCancelar,
+                                          const std::function<void(bool)>& resposta) {
+    TFAlerta* alerta = criaAlerta(Texto, Tipo, CaptionConfirmar, CaptionCancelar).release();
+    alerta->setWindowModality(Qt::ApplicationModal);
+    FAbertos << alerta;
+    QObject::connect(alerta, &QDialog::finished, alerta, [this, alerta, resposta] {
+        alerta->deleteLater();
+        FAbertos.removeAll(alerta);
+        if (resposta)
+            resposta(alerta->Resposta);
+        aoFecharAlerta();
+    });
+    alerta->show();
+}
+
+void TApresentadorJanelas::AposAlertas(const std::function<void()>& depois) {
+    FDepois << depois;
+    aoFecharAlerta();
+}
+
+void TApresentadorJanelas::aoFecharAlerta() {
+    FAbertos.removeAll(nullptr);
+    if (!FAbertos.isEmpty())
+        return;
+    // Taken first: what runs may raise another alert or ask to wait again.
+    for (const std::function<void()>& depois : std::exchange(FDepois, {}))
+        depois();
+}
+
+QList<TFAlerta*> TApresentadorJanelas::AlertasAbertos() const {
+    QList<TFAlerta*> abertos;
+    for (const QPointer<TFAlerta>& alerta : FAbertos)
+        if (alerta)
+            abertos << alerta.data();
+    return abertos;
 }
 
 void TApresentadorJanelas::ExibeCarregando(bool Fechar) {
@@ -72,19 +122,14 @@ void TApresentadorJanelas::ExibeCarregando(bool Fechar) {
     if (!carregando)
         carregando = new TFCarregando();
     carregando->show();
-    QCoreApplication::processEvents();
-    // Letting messages through may have closed it already.
-    if (carregando) {
-        carregando->raise();
-        carregando->activateWindow();
-    }
+    carregando->raise();
+    carregando->activateWindow();
 }
 
 void TApresentadorJanelas::AtualizaCarregando(const QString& Texto) {
     if (!carregando || Texto.isEmpty())
         return;
     carregando->Label1->setText(Texto);
-    QCoreApplication::processEvents();
 }
 
 TFCarregando* TApresentadorJanelas::JanelaCarregando() {

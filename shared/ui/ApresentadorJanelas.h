@@ -2,6 +2,11 @@
 
 #include "shared/uFuncoesUteis.h"
 
+#include <functional>
+#include <QList>
+#include <QPointer>
+
+class TFAlerta;
 class TFCarregando;
 
 // The alert and the loading window on screen. Installs itself on construction and uninstalls
@@ -17,10 +22,23 @@ public:
     // timer running in the modal loop) is shown on its own and never closes the outer one.
     bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
                        const QString& CaptionCancelar) override;
+    // The work's alerts: shown application-modal without a loop of their own, one window per
+    // alert (the newest on top); `resposta` gets the answer when the user closes it.
+    void MostraMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
+                        const QString& CaptionCancelar,
+                        const std::function<void(bool)>& resposta) override;
+    void AposAlertas(const std::function<void()>& depois) override;
     void ExibeCarregando(bool Fechar) override;
     void AtualizaCarregando(const QString& Texto) override;
 
-    // The loading window while it exists, else null. Callers that must not let messages
-    // through write its Label1 directly.
+    // The loading window while it exists, else null.
     static TFCarregando* JanelaCarregando();
+    // The alerts MostraMensagem shows that are still open, oldest first.
+    QList<TFAlerta*> AlertasAbertos() const;
+
+private:
+    void aoFecharAlerta();
+
+    QList<QPointer<TFAlerta>> FAbertos;
+    QList<std::function<void()>> FDepois;
 };

@@ -2,7 +2,6 @@
 
 #include "shared/ui/uAlerta.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -129,8 +128,6 @@ void TFCarregando::Timer1Timer() {
         return;
     }
     ProgressBar1->setValue(1);
-    // Last step: the messages let through here may close and destroy this window.
-    QCoreApplication::processEvents();
 }
 
 void TFCarregando::keyPressEvent(QKeyEvent* evento) {

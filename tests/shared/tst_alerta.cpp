@@ -2,6 +2,7 @@
 #include "shared/ui/uAlerta.h"
 #include "tests/common/FotoTeste.h"
 
+#include <atomic>
 #include <functional>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <QWindow>
@@ -498,6 +500,89 @@ private slots:
         QCOMPARE(respostaInterna, false);
         QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join("; ")));
         QVERIFY(!janelaExterna);
+    }
+
+    // The work runs on a thread of its own and never waits for a window: its alerts are
+    // shown modal for the user while it goes on, a question's answer comes back to it as a
+    // queued call, and what waits for the alerts (the end after a failed connection) runs
+    // once the user closed every one.
+    void alertasDoTrabalhoNaoEsperam() {
+        QThread linha;
+        QObject trabalho;
+        trabalho.moveToThread(&linha);
+        linha.start();
+        auto noTrabalho = [&trabalho](auto chamada) {
+            QMetaObject::invokeMethod(&trabalho, chamada, Qt::QueuedConnection);
+        };
+
+        std::atomic<int> passos{0};
+        std::atomic<bool> retornoAlerta{true};
+        std::atomic<QThread*> linhaDaResposta{nullptr};
+        std::atomic<int> resposta{-1};
+        noTrabalho([&] {
+            retornoAlerta =
+                ExibeMensagem(QStringLiteral("Falha na passagem"), TTipoAlerta::TAPressioneESC);
+            PerguntaMensagem(QStringLiteral("Continuar?"), TTipoAlerta::TASimNao, &trabalho,
+                             [&](bool r) {
+                                 linhaDaResposta = QThread::currentThread();
+                                 resposta = r;
+                             });
+            passos = 1;
+        });
+        // Both alerts are up and the work went on past them, unanswered.
+        QTRY_COMPARE(apresentador->AlertasAbertos().size(), 2);
+        QTRY_COMPARE(passos.load(), 1);
+        QVERIFY(!retornoAlerta.load());
+        noTrabalho([&] { passos = 2; });
+        QTRY_COMPARE(passos.load(), 2);
+
+        const QList<TFAlerta*> abertos = apresentador->AlertasAbertos();
+        QCOMPARE(abertos.at(0)->texto->text(), QStringLiteral("Falha na passagem"));
+        QCOMPARE(abertos.at(1)->texto->text(), QStringLiteral("Continuar?"));
+        for (TFAlerta* alerta : abertos) {
+            QVERIFY(alerta->isVisible());
+            QCOMPARE(alerta->windowModality(), Qt::ApplicationModal);
+        }
+
+        bool depois = false;
+        AposAlertas([&] { depois = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(!depois);
+        gesto(abertos.at(1), "ClicaConfirmar");
+        QTRY_COMPARE(resposta.load(), 1);
+        QCOMPARE(linhaDaResposta.load(), &linha);
+        QVERIFY(!depois);
+        gesto(abertos.at(0), "Esc");
+        QTRY_VERIFY(depois);
+        QTRY_VERIFY(alertasAbertos().isEmpty());
+
+        linha.quit();
+        linha.wait();
+    }
+
+    // The program's end with a work alert open: the alert goes with the presenter, no answer
+    // ever reaches a receiver that is gone.
+    void alertaAbertoNoFim() {
+        auto receptor = std::make_unique<QObject>();
+        bool respondeu = false;
+        PerguntaMensagem(QStringLiteral("Continuar?"), TTipoAlerta::TASimNao, receptor.get(),
+                         [&](bool) { respondeu = true; });
+        QCOMPARE(apresentador->AlertasAbertos().size(), 1);
+        QPointer<TFAlerta> alerta = apresentador->AlertasAbertos().at(0);
+        receptor.reset();
+        gesto(alerta, "ClicaConfirmar");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alerta);
+        QCoreApplication::processEvents();
+        QVERIFY(!respondeu);
+
+        PerguntaMensagem(QStringLiteral("De novo?"), TTipoAlerta::TASimNao, this,
+                         [&](bool) { respondeu = true; });
+        alerta = apresentador->AlertasAbertos().at(0);
+        apresentador.reset();
+        QVERIFY(!alerta);
+        QCoreApplication::processEvents();
+        QVERIFY(!respondeu);
     }
 
 private:

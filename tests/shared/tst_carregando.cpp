@@ -64,10 +64,12 @@ private slots:
     }
 
     // From 0 the bar steps by 5 to 95 and wraps to 1; from then on it runs 6, 11, ..., 96 and
-    // wraps to 1 again. Pending messages go through on the wrap and only there.
+    // wraps to 1 again. No step lets pending messages through, the wrap included: a close
+    // queued meanwhile runs after the step, never inside it.
     void cicloDaBarra() {
-        TFCarregando janela;
-        janela.Timer1->stop();
+        ExibeCarregando(false);
+        QPointer<TFCarregando> janela = TApresentadorJanelas::JanelaCarregando();
+        janela->Timer1->stop();
         QList<int> esperado;
         for (int v = 5; v <= 95; v += 5)
             esperado.append(v);
@@ -77,36 +79,16 @@ private slots:
                 esperado.append(v);
         }
 
-        bool entregue = false;
-        QMetaObject::invokeMethod(
-            this, [&] { entregue = true; }, Qt::QueuedConnection);
-        QList<int> valores;
-        QList<int> entregasNoPasso;
-        for (qsizetype i = 0; i < esperado.size(); ++i) {
-            janela.Timer1Timer();
-            valores.append(janela.ProgressBar1->value());
-            if (entregue) {
-                entregasNoPasso.append(int(i));
-                entregue = false;
-                QMetaObject::invokeMethod(
-                    this, [&] { entregue = true; }, Qt::QueuedConnection);
-            }
-        }
-        QCOMPARE(valores, esperado);
-        QCOMPARE(entregasNoPasso, (QList<int>{19, 39, 59}));
-    }
-
-    // A close that arrives among the messages let through by the bar's wrap destroys the
-    // window from inside its own timer handler.
-    void fechadaDuranteOCiclo() {
-        ExibeCarregando(false);
-        QPointer<TFCarregando> janela = TApresentadorJanelas::JanelaCarregando();
-        janela->Timer1->stop();
-        janela->ProgressBar1->setValue(95);
         QMetaObject::invokeMethod(
             this, [] { ExibeCarregando(true); }, Qt::QueuedConnection);
-        janela->Timer1Timer();
-        QVERIFY(!janela);
+        QList<int> valores;
+        for (qsizetype i = 0; i < esperado.size(); ++i) {
+            janela->Timer1Timer();
+            QVERIFY(janela);
+            valores.append(janela->ProgressBar1->value());
+        }
+        QCOMPARE(valores, esperado);
+        QTRY_VERIFY(!janela);
         QCOMPARE(TApresentadorJanelas::JanelaCarregando(), nullptr);
     }
 
