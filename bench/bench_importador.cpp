@@ -113,6 +113,7 @@ int contagem(const QString& banco, const QString& sql) {
 
 struct TBench {
     QString Banco;
+    importador::TDM1& DM;
     importador::IVisaoImportador& Visao;
     TServicoTeste& Servico;
     TApresentadorMudo& Mudo;
@@ -136,7 +137,7 @@ double passagem(TBench& b, const TClienteHttp& http, QMap<QString, int>* requisi
     const qint64 marca = MarcaRegistro(b.Servico);
     QElapsedTimer relogio;
     relogio.start();
-    importador::ImportaPedidos(b.Visao, http);
+    importador::ImportaPedidos(b.DM, b.Visao, http);
     const double segundos = relogio.elapsed() / 1000.0;
     if (requisicoes) {
         const qint64 fim = MarcaRegistro(b.Servico);
@@ -193,13 +194,14 @@ int main(int argc, char** argv) {
         DefineCaminhoExecutavel(pasta.filePath(QStringLiteral("VareloImportadorAPI")));
         EscreveArquivoIni(pasta.path(), banco);
         TVisaoMuda visao;
-        if (!importador::ConectarBanco(visao))
+        importador::TModulosImportador modulos;
+        if (!importador::ConectarBanco(modulos, visao))
             throw EErro(QStringLiteral("sem conexão com o banco"));
 
         TServicoTeste servico(false, QStringLiteral("bench_importador_servico"));
         if (const QString erro = servico.Inicia(); !erro.isEmpty())
             throw EErro(erro);
-        TBench b{banco, visao, servico, mudo, listaDePedidos()};
+        TBench b{banco, *modulos.DM, visao, servico, mudo, listaDePedidos()};
         const QByteArray sql = insercoes();
         // The demo's own imported order must not stand for one of these.
         ExecutaSqlTeste(banco, QStringLiteral("update pedidovenda set idnuvem = null"));
@@ -246,7 +248,6 @@ int main(int argc, char** argv) {
             ImprimeAlvo(QStringLiteral("importação pelo relé, tempo / ideal"), longe / ideal,
                         TAlvo::NoMaximo(1.2));
         }
-        importador::LiberaDM();
     } catch (const EErro& e) {
         std::fprintf(stderr, "erro: %s\n", qPrintable(e.Mensagem()));
         return 1;

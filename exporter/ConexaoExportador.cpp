@@ -13,12 +13,11 @@ namespace exportador {
 const QString MensagemSemEmitente =
     QStringLiteral("Banco de dados não conectado! Os dados do emitente não foram carregados.");
 
-std::unique_ptr<TExportador> CriaExportador(IVisaoExportador& visao) {
-    CriaDM();
-    if (!DM1())
+std::unique_ptr<TExportador> CriaExportador(TModulosExportador& modulos, IVisaoExportador& visao) {
+    if (!modulos.Cria())
         return nullptr;
     const TConfiguracaoIni ini = TConfiguracaoIni::Le();
-    return std::make_unique<TExportador>(*DM1(), visao, TClienteHttp::DaConfiguracao(ini),
+    return std::make_unique<TExportador>(*modulos.DM, visao, TClienteHttp::DaConfiguracao(ini),
                                          ini.PastaImagens);
 }
 
@@ -29,14 +28,15 @@ bool PodeEnviar(bool temEmitente) {
     return false;
 }
 
-bool ConectarBanco(IVisaoExportador& visao, const std::function<void()>& carregaEmitente) {
+bool ConectarBanco(TModulosExportador& modulos, IVisaoExportador& visao,
+                   const std::function<void()>& carregaEmitente) {
     TPassosConexao passos;
-    passos.CriaDM = []() -> TConexao* {
-        CriaDM();
-        return DM1() ? &DM1()->ZConnection1 : nullptr;
-    };
-    passos.AbreConsultas = [&visao] {
-        TDM1& dm = *DM1();
+    if (modulos.Cria()) {
+        passos.Principal = &modulos.DM->ZConnection1;
+        passos.Modulo = modulos.Conexao.get();
+    }
+    passos.AbreConsultas = [&modulos, &visao] {
+        TDM1& dm = *modulos.DM;
         dm.TabEmitente.Close();
         dm.TabEmitente.Open();
         visao.MostraEmitente(dm.TabEmitente.AsString(QStringLiteral("razaosocial")),

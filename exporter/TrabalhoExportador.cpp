@@ -1,9 +1,8 @@
 #include "exporter/TrabalhoExportador.h"
 
 #include "exporter/ConexaoExportador.h"
-#include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
-#include "shared/dbDMConexao.h"
+#include "shared/uFuncoesUteis.h"
 
 namespace exportador {
 
@@ -14,28 +13,22 @@ constexpr int IntervaloProgressoMs = 40;
 
 TTrabalhoExportador::TTrabalhoExportador(QObject* parent) : QObject(parent) {}
 
+// The exporter goes before the modules it works on.
 TTrabalhoExportador::~TTrabalhoExportador() {
-    // Made on this thread, released on it, while the SQL drivers are still loaded.
     FExportador.reset();
-    if (FFezModulos) {
-        LiberaDMConexao();
-        LiberaDM();
-    }
 }
 
 void TTrabalhoExportador::Conecta() {
-    FFezModulos = true;
     if (!FExportador)
-        FExportador = CriaExportador(*this);
+        FExportador = CriaExportador(FModulos, *this);
     if (FExportador)
         FExportador->LimpaProgresso();
     // Without a connection the window stays open, without emitter.
-    const bool conectou = ConectarBanco(*this, [this] {
+    const bool conectou = ConectarBanco(FModulos, *this, [this] {
         if (FExportador)
             FExportador->CarregaDadosEmitente();
     });
-    FTemEmitente.store(FExportador && FExportador->Emitente);
-    Q_EMIT Conectado(conectou);
+    Q_EMIT Conectado(conectou && FExportador && FExportador->Emitente);
 }
 
 void TTrabalhoExportador::Exporta() {
@@ -53,11 +46,17 @@ void TTrabalhoExportador::executa(void (TExportador::*trabalho)()) {
     }
     bool falhou = false;
     QString erro;
+    const int alertas = AlertasDestaLinha();
     try {
         ((*FExportador).*trabalho)();
     } catch (const std::exception& e) {
         falhou = true;
         erro = QString::fromUtf8(e.what());
+        // One failure, one alert: most failures were logged and shown where they happened.
+        RelataFalhaSemAlerta(trabalho == &TExportador::ExportaTabelas
+                                 ? QStringLiteral("ExportaTabelas")
+                                 : QStringLiteral("ApagarTabelas"),
+                             erro, alertas);
     }
     Q_EMIT Terminado(falhou, erro);
 }

@@ -18,18 +18,20 @@ int VerificaExportador(std::FILE* saida) {
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
 
     const TConfiguracaoIni ini = TConfiguracaoIni::Le();
-    CriaDM();
-    const bool banco = v.Passo(QStringLiteral("banco de dados"), [&ini] {
-        if (!DM1())
+    TModulosExportador modulos;
+    modulos.Cria();
+    TDM1* dm = modulos.DM.get();
+    const bool banco = v.Passo(QStringLiteral("banco de dados"), [&ini, dm] {
+        if (!dm)
             throw EErro(QStringLiteral("o módulo de dados não foi criado"));
-        return verificacao::Banco(DM1()->ZConnection1, ini);
+        return verificacao::Banco(dm->ZConnection1, ini);
     });
 
     QString token;
     v.Passo(QStringLiteral("emitente"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        return verificacao::Emitente(DM1()->TabEmitente, token);
+        return verificacao::Emitente(dm->TabEmitente, token);
     });
 
     // Whether pictures are sent at all; unknown without the settings row.
@@ -38,7 +40,7 @@ int VerificaExportador(std::FILE* saida) {
         if (!banco)
             throw EErro(verificacao::SemBanco);
         return verificacao::Configuracoes(
-            DM1()->Consulta(TabelaExportada("ExportaConfiguracao")), [&](TDataset& q) {
+            dm->Consulta(TabelaExportada("ExportaConfiguracao")), [&](TDataset& q) {
                 const bool pasta = q.FieldByName(QStringLiteral("usarmetodoimagempasta")).toBool();
                 const bool exporta =
                     q.FieldByName(QStringLiteral("exportarimagemprodutoordix")).toBool();
@@ -70,8 +72,6 @@ int VerificaExportador(std::FILE* saida) {
         throw EErro(QStringLiteral("%1 não existe").arg(ini.PastaImagens));
     });
 
-    if (DM1())
-        DM1()->ZConnection1.Disconnect();
     return v.CodigoSaida();
 }
 

@@ -1,7 +1,6 @@
 #include "exporter/uDM1.h"
 
 #include "dto/Erro.h"
-#include "shared/ModuloDados.h"
 #include "shared/uFuncoesUteis.h"
 
 #include <QStringList>
@@ -15,7 +14,6 @@ const QString ColunaTotal = QStringLiteral("total_alteracoes");
 const QString ColunaTotalAlteracoes = QStringLiteral(", count(*) over () as ") + ColunaTotal;
 
 namespace {
-std::unique_ptr<TDM1> modulo;
 
 const char* const TabelasVersao[][2] = {
     {"offline_configuracao", "versao_configuracao"},
@@ -110,18 +108,6 @@ int ContaAlteracoes(TConexao& conexao, const TDataset& consulta, int versao) {
 
 int TotalAlteracoes(const TDataset& consulta) {
     return consulta.FieldByName(ColunaTotal).toInt();
-}
-
-TDM1* DM1() {
-    return modulo.get();
-}
-
-void CriaDM() {
-    CriaModuloDados(modulo, LiberaDM);
-}
-
-void LiberaDM() {
-    modulo.reset();
 }
 
 } // namespace exportador

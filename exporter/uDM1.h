@@ -3,6 +3,7 @@
 #include "exporter/TabelasExportadas.h"
 #include "shared/Conexao.h"
 #include "shared/Dataset.h"
+#include "shared/ModuloDados.h"
 
 #include <memory>
 #include <vector>
@@ -41,11 +42,7 @@ extern const QString ColunaTotalAlteracoes;
 // the rows themselves are read one at a time.
 int ContaAlteracoes(TConexao& conexao, const TDataset& consulta, int versao);
 
-// The program's data module (null until CriaDM made it).
-TDM1* DM1();
-// Creates the data module when it does not exist yet; errors are logged and shown.
-void CriaDM();
-// Destroys the data module (at program end, and between tests).
-void LiberaDM();
+// The modules of one exporter worker (see TModulosDados).
+using TModulosExportador = TModulosDados<TDM1>;
 
 } // namespace exportador

@@ -337,6 +337,7 @@ void TExportador::AdicionaFoto(TObjetoDTO& registro, const TDataset& linha) {
 
 void TExportador::Exporta(const TTabelaExportada& tabela) {
     const QString nome = QLatin1String(tabela.Nome);
+    const int alertas = AlertasDestaLinha();
     int local = 0;
     if (tabela.ColunaVersao) {
         if (!Versoes)
@@ -453,7 +454,8 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
         } catch (const std::exception& anterior) {
             mensagem = MensagemDe(anterior);
         }
-        GravaLogErro(Vazio, Vazio, nome, mensagem, true);
+        // A refused batch was logged and shown as it came back: one failure, one alert.
+        RelataFalhaSemAlerta(nome, mensagem, alertas);
         throw EErro(mensagem);
     }
 }

@@ -3,9 +3,8 @@
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/ModoImportacao.h"
-#include "importer/UDM1.h"
 #include "importer/uFuncoesImportador.h"
-#include "shared/dbDMConexao.h"
+#include "shared/uFuncoesUteis.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -25,8 +24,12 @@ int EsperaAposPasso(int falhasSeguidas, double sorteio) {
 
 TCicloImportador::TCicloImportador(bool semJanela, QObject* parent)
     : QObject(parent), FSemJanela(semJanela) {
-    Conexao = [](IVisaoImportador& visao) { return ConectarBanco(visao); };
-    ImportaPedidos = [](IVisaoImportador& visao) { ::importador::ImportaPedidos(visao); };
+    Conexao = [](TModulosImportador& modulos, IVisaoImportador& visao) {
+        return ConectarBanco(modulos, visao);
+    };
+    ImportaPedidos = [](TDM1& dm, IVisaoImportador& visao) {
+        ::importador::ImportaPedidos(dm, visao);
+    };
     Sorteio = [] { return QRandomGenerator::global()->generateDouble(); };
     Espera = [](int ms) { return ms; };
 
@@ -43,15 +46,6 @@ TCicloImportador::TCicloImportador(bool semJanela, QObject* parent)
     FVigia = new QTimer(this);
     FVigia->setInterval(100);
     connect(FVigia, &QTimer::timeout, this, &TCicloImportador::vigia);
-}
-
-TCicloImportador::~TCicloImportador() {
-    // The data module and the connection module were made on this thread: they go here too,
-    // while the SQL drivers are still loaded.
-    if (FFezModulos) {
-        LiberaDMConexao();
-        LiberaDM();
-    }
 }
 
 void TCicloImportador::Conecta() {
@@ -72,11 +66,10 @@ void TCicloImportador::Conecta() {
 
 void TCicloImportador::conecta() {
     FOcupado.store(true);
-    FFezModulos = true;
-    FConectado = Conexao(*this);
+    FConectado = Conexao(FModulos, *this) && FModulos.DM;
     // With a window the timer and the button follow the settings' mode.
     if (FConectado && !FSemJanela)
-        IniciaModo(*this);
+        IniciaModo(*FModulos.DM, *this);
     FOcupado.store(false);
     Q_EMIT Conectado(FConectado);
 }
@@ -100,12 +93,17 @@ bool TCicloImportador::passagem() {
     Q_EMIT PassagemIniciada();
     bool falhou = false;
     QString erro;
+    const int alertas = AlertasDestaLinha();
     try {
-        ImportaPedidos(*this);
+        // Without modules the start-up connection failed, and said so.
+        if (!FModulos.DM)
+            throw EErro(QStringLiteral("O módulo de dados não foi criado"));
+        ImportaPedidos(*FModulos.DM, *this);
     } catch (const std::exception& e) {
-        // The pass logged and alerted its error.
+        // One failure, one alert: the pass logged and alerted its error where it happened.
         falhou = true;
         erro = MensagemDe(e);
+        RelataFalhaSemAlerta(QStringLiteral("ImportaPedidos"), erro, alertas);
     }
     FOcupado.store(false);
     Q_EMIT PassagemTerminada(falhou, erro);

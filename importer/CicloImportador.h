@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importer/IVisaoImportador.h"
+#include "importer/UDM1.h"
 
 #include <atomic>
 #include <functional>
@@ -24,9 +25,11 @@ int EsperaAposPasso(int falhasSeguidas, double sorteio);
 // The importer's work: the start-up connection, the import passes on the 6-second timer or on
 // request, the automatic mode and, without a window, the growing wait after failed passes.
 // The window and the headless importer (--servico) both run it, on a thread of its own
-// (TLinhaDeTrabalho), where the data module and its connection are made and released; they
-// only connect to its signals and call its slots through queued calls. A request cannot start
-// a second pass while one runs: requests are handled one after another on the cycle's thread.
+// (TLinhaDeTrabalho). It owns its data modules: made on its thread at the first connection,
+// destroyed with it, on that thread; the passes get them by reference. The others only
+// connect to its signals and call its slots through queued calls (Qt drops those once it is
+// gone). A request cannot start a second pass while one runs: requests are handled one after
+// another on the cycle's thread.
 class TCicloImportador : public QObject, private IVisaoImportador {
     Q_OBJECT
 public:
@@ -35,17 +38,18 @@ public:
     // connects again. With a window, the window asks for the connection at each show, the
     // timer follows the mode, and a failed pass leaves it off.
     explicit TCicloImportador(bool semJanela, QObject* parent = nullptr);
-    ~TCicloImportador() override;
 
-    // What the cycle runs, on its thread; tests may replace them before it starts.
-    std::function<bool(IVisaoImportador&)> Conexao;        // the start-up connection
-    std::function<void(IVisaoImportador&)> ImportaPedidos; // one pass; EErro when it failed
-    std::function<double()> Sorteio;                       // 0 to 1, for the jitter
+    // What the cycle runs, on its thread, with its modules; tests may replace them before it
+    // starts.
+    std::function<bool(TModulosImportador&, IVisaoImportador&)> Conexao; // start-up connection
+    std::function<void(TDM1&, IVisaoImportador&)> ImportaPedidos; // one pass; EErro: it failed
+    std::function<double()> Sorteio;                              // 0 to 1, for the jitter
     // How long the wait chosen before the next headless pass really lasts (tests shorten it).
     std::function<int(int ms)> Espera;
 
-    // Asks the cycle to end after the order in hand. Safe from any thread and from a signal
-    // handler; Encerrado follows within a tenth of a second once no pass runs.
+    // Asks the cycle to end after the order in hand; the waits that are safe to drop (the
+    // list, the confirmations) give up. Safe from any thread and from a signal handler;
+    // Encerrado follows within a tenth of a second once no pass runs.
     void Para() { FParar.store(true); }
     // Whether the 6-second timer is on, and whether a pass or a connection is in hand; safe
     // from any thread.
@@ -73,7 +77,8 @@ Q_SIGNALS:
     // A connection is over (false: it failed, logged and shown).
     void Conectado(bool conectou);
     void PassagemIniciada();
-    // A pass is over; `erro` is the text of a pass that failed (`falhou`).
+    // A pass is over; `erro` is the text of a pass that failed (`falhou`), which the pass
+    // logged and alerted already.
     void PassagemTerminada(bool falhou, const QString& erro);
     // The headless cycle waits `ms` before its next pass, after `falhasSeguidas` failures.
     void EsperaEscolhida(int ms, int falhasSeguidas);
@@ -100,8 +105,8 @@ private:
     void vigia();
 
     const bool FSemJanela;
+    TModulosImportador FModulos; // made on this cycle's thread by the first connection
     bool FConectado = false;
-    bool FFezModulos = false; // this cycle made the data modules (on its thread)
     bool FEncerrado = false;
     int FFalhas = 0;
     bool FSoRecusas = false; // the last pass stored nothing and had confirmations refused

@@ -6,14 +6,14 @@
 
 namespace importador {
 
-bool ConectarBanco(IVisaoImportador& visao) {
+bool ConectarBanco(TModulosImportador& modulos, IVisaoImportador& visao) {
     TPassosConexao passos;
-    passos.CriaDM = []() -> TConexao* {
-        CriaDM();
-        return DM1() ? &DM1()->ZConnection1 : nullptr;
-    };
-    passos.AbreConsultas = [&visao] {
-        TDM1& dm = *DM1();
+    if (modulos.Cria()) {
+        passos.Principal = &modulos.DM->ZConnection1;
+        passos.Modulo = modulos.Conexao.get();
+    }
+    passos.AbreConsultas = [&modulos, &visao] {
+        TDM1& dm = *modulos.DM;
         dm.TabEmitente.Close();
         dm.TabEmitente.Open();
         dm.QConfiguracao.Close();

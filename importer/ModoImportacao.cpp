@@ -23,9 +23,8 @@ QString StatusDoModo(bool automatico, int comErro) {
     return modo.isEmpty() ? pendentes : modo + QStringLiteral(" - ") + pendentes;
 }
 
-void IniciaModo(IVisaoImportador& visao) {
-    const TDM1* dm = DM1();
-    const bool automatico = dm && ImportacaoAutomatica(*dm);
+void IniciaModo(const TDM1& dm, IVisaoImportador& visao) {
+    const bool automatico = ImportacaoAutomatica(dm);
     AplicaModo(visao, automatico);
     visao.DefineStatus(StatusDoModo(automatico));
 }

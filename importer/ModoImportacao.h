@@ -20,6 +20,6 @@ void AplicaModo(IVisaoImportador& visao, bool automatico);
 QString StatusDoModo(bool automatico, int comErro = 0);
 
 // After the start-up connection: the window at rest in the mode the settings ask for.
-void IniciaModo(IVisaoImportador& visao);
+void IniciaModo(const TDM1& dm, IVisaoImportador& visao);
 
 } // namespace importador

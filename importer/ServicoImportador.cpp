@@ -70,7 +70,8 @@ int TServicoImportador::Executa() {
     QEventLoop espera;
     QObject::connect(ciclo, &TCicloImportador::Encerrado, &espera, &QEventLoop::quit);
     {
-        TLinhaDeTrabalho linha(ciclo, [ciclo] { ciclo->Conecta(); });
+        TLinhaDeTrabalho linha(
+            ciclo, [ciclo] { ciclo->Para(); }, [ciclo] { ciclo->Conecta(); });
         FEmExecucao.store(ciclo);
         if (FParar.load())
             ciclo->Para();

@@ -1,12 +1,6 @@
 #include "importer/UDM1.h"
 
-#include "shared/ModuloDados.h"
-
 namespace importador {
-
-namespace {
-std::unique_ptr<TDM1> modulo;
-}
 
 TDM1::TDM1()
     : ZConnection1(QStringLiteral("importador.ZConnection1")),
@@ -66,18 +60,6 @@ TDM1::TDM1()
               "regclass) and t.maior > s.ultima")) {
     for (TDataset* q : {&TabPedido, &TabProdutoPedido, &TabPgtoPedido, &TabParcelas, &TabCliente})
         q->CachedUpdates = true;
-}
-
-TDM1* DM1() {
-    return modulo.get();
-}
-
-void CriaDM() {
-    CriaModuloDados(modulo, LiberaDM);
-}
-
-void LiberaDM() {
-    modulo.reset();
 }
 
 } // namespace importador

@@ -2,6 +2,7 @@
 
 #include "shared/Conexao.h"
 #include "shared/Dataset.h"
+#include "shared/ModuloDados.h"
 
 #include <memory>
 
@@ -40,11 +41,7 @@ public:
     TDataset QAtualizaSequencia;
 };
 
-// The program's data module (null until CriaDM made it).
-TDM1* DM1();
-// Creates the data module when it does not exist yet; errors are logged and shown.
-void CriaDM();
-// Destroys the data module (at program end, and between tests).
-void LiberaDM();
+// The modules of one importer worker (see TModulosDados).
+using TModulosImportador = TModulosDados<TDM1>;
 
 } // namespace importador

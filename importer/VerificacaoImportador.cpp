@@ -15,24 +15,26 @@ int VerificaImportador(std::FILE* saida) {
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
 
     const TConfiguracaoIni ini = TConfiguracaoIni::Le();
-    CriaDM();
-    const bool banco = v.Passo(QStringLiteral("banco de dados"), [&ini] {
-        if (!DM1())
+    TModulosImportador modulos;
+    modulos.Cria();
+    TDM1* dm = modulos.DM.get();
+    const bool banco = v.Passo(QStringLiteral("banco de dados"), [&ini, dm] {
+        if (!dm)
             throw EErro(QStringLiteral("o módulo de dados não foi criado"));
-        return verificacao::Banco(DM1()->ZConnection1, ini);
+        return verificacao::Banco(dm->ZConnection1, ini);
     });
 
     QString token;
     v.Passo(QStringLiteral("emitente"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        return verificacao::Emitente(DM1()->TabEmitente, token);
+        return verificacao::Emitente(dm->TabEmitente, token);
     });
 
     v.Passo(QStringLiteral("configurações"), [&] {
         if (!banco)
             throw EErro(verificacao::SemBanco);
-        return verificacao::Configuracoes(DM1()->QConfiguracao, [](TDataset& q) {
+        return verificacao::Configuracoes(dm->QConfiguracao, [](TDataset& q) {
             const auto ligado = [&q](const char* coluna) {
                 return verificacao::SimNao(q.FieldByName(QLatin1String(coluna)).toBool());
             };
@@ -63,8 +65,6 @@ int VerificaImportador(std::FILE* saida) {
             });
     });
 
-    if (DM1())
-        DM1()->ZConnection1.Disconnect();
     return v.CodigoSaida();
 }
 

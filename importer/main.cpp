@@ -1,17 +1,10 @@
-#include "importer/CicloImportador.h"
 #include "importer/ServicoImportador.h"
-#include "importer/UDM1.h"
-#include "importer/ui/UAlertaPedido.h"
-#include "importer/ui/uPrincipal.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/VerificacaoImportador.h"
-#include "shared/Conexao.h"
 #include "shared/LinhaComando.h"
-#include "shared/SinaisDeEncerramento.h"
 #include "shared/ui/ApresentadorJanelas.h"
-#include "shared/ui/uCadastroClienteUtilOffline.h"
 
 #include <cstdio>
-#include <memory>
 #include <QApplication>
 
 namespace {
@@ -23,11 +16,8 @@ int semJanela(const TLinhaComando& linha) {
     if (const int comum = linha.RespondeComum(); comum >= 0)
         return comum;
     switch (linha.Modo()) {
-    case TLinhaComando::TModo::Verifica: {
-        const int resultado = importador::VerificaImportador(stdout);
-        importador::LiberaDM();
-        return resultado;
-    }
+    case TLinhaComando::TModo::Verifica:
+        return importador::VerificaImportador(stdout);
     case TLinhaComando::TModo::Servico: {
         importador::TApresentadorDiario diario;
         InstalaApresentador(&diario);
@@ -42,43 +32,16 @@ int semJanela(const TLinhaComando& linha) {
     }
 }
 
-int comJanela(QApplication& app) {
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    TApresentadorJanelas apresentador; // alerts and the loading window from now on
-
-    importador::TFAlertaPedido aviso;
-    importador::TFPrincipal principal(&aviso);
-    QObject::connect(
-        &principal, &importador::TFPrincipal::ProgramaEncerrado, &app,
-        [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    // The end of the session takes the road of "Sair": the order in hand is stored and
-    // confirmed whole, or left for the next run. On Linux the session sends SIGTERM; on
-    // Windows, log-off and shutdown reach Qt as window messages, and it says aboutToQuit while
-    // the system still waits for the program (it ends the process once that returns).
-    TSinaisDeEncerramento sinais([&principal] { principal.Sair1Click(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &principal,
-                     [&principal] { principal.EncerraTrabalho(); });
-    // The offline client forms, created hidden, work on a connection of the window thread (the
-    // cycle's connection belongs to the cycle's thread), made once the cycle has connected.
-    // What connects them lives in an object of its own, gone before they are: a connection the
-    // cycle tells of late finds nobody to call.
-    TConexao formularios(QStringLiteral("importador.Formularios"));
-    CriaFormulariosOffline(formularios);
-    auto aoConectar = std::make_unique<QObject>();
-    QObject::connect(&principal.Ciclo(), &importador::TCicloImportador::Conectado, aoConectar.get(),
-                     [&formularios](bool conectou) {
-                         if (conectou)
-                             ConectaFormulariosOffline(formularios);
-                     });
-    principal.show();
-    const int resultado = QApplication::exec();
-    // The end, in order: the cycle and its thread first (what it still tells arrives while it
-    // is waited for), then what its signals reach, then the windows (as the scope ends).
-    principal.EncerraTrabalho();
-    aoConectar.reset();
-    LiberaFormulariosOffline();
-    return resultado;
+// The window program, wired in order: the presenter of alerts, then the importer (its guard,
+// its cycle on a thread of its own, its windows). The end of the session takes the road of
+// "Sair": the order in hand is stored and confirmed whole, or left for the next run.
+int comJanela() {
+    TApresentadorJanelas apresentador;
+    importador::TProgramaImportador programa;
+    if (!programa.Unico())
+        return 0;
+    programa.Inicia();
+    return programa.Executa();
 }
 } // namespace
 
@@ -99,5 +62,5 @@ int main(int argc, char* argv[]) {
         LigaConsoleDoPai();
         return semJanela(linha);
     }
-    return comJanela(app);
+    return comJanela();
 }

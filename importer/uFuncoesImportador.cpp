@@ -174,11 +174,10 @@ TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
     return config;
 }
 
-TDM1& moduloConectado() {
-    TDM1* dm = DM1();
-    if (!dm || !dm->ZConnection1.Connected())
+TDM1& moduloConectado(TDM1& dm) {
+    if (!dm.ZConnection1.Connected())
         throw EErro(QStringLiteral("Sem conexão com o banco de dados"));
-    return *dm;
+    return dm;
 }
 
 QString cnpjEmitente(TDM1& dm) {
@@ -244,7 +243,7 @@ int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
             return clientes.Resolvidos.value(cliente->ID);
         if (clientes.AntesDoServico)
             clientes.AntesDoServico();
-        const int codigo = GetCodCliente(*cliente, http);
+        const int codigo = GetCodCliente(dm, *cliente, http);
         if (soPeloId)
             clientes.Resolvidos.insert(cliente->ID, codigo);
         return codigo;
@@ -715,8 +714,8 @@ void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& confi
 
 } // namespace
 
-int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
-    TDM1& dm = moduloConectado();
+int GetCodCliente(TDM1& modulo, const TCliente& cliente, const TClienteHttp& http) {
+    TDM1& dm = moduloConectado(modulo);
     TDataset& tab = dm.TabCliente;
 
     // Codes start at 1: a code of 0 or below can name no client worth returning.
@@ -773,17 +772,14 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http) {
     return codigo;
 }
 
-void ImportaPedidos(IVisaoImportador& visao) {
-    ImportaPedidos(visao, TClienteHttp::DaConfiguracao(TConfiguracaoIni::Le()));
+void ImportaPedidos(TDM1& dm, IVisaoImportador& visao) {
+    ImportaPedidos(dm, visao, TClienteHttp::DaConfiguracao(TConfiguracaoIni::Le()));
 }
 
-void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
-    TDM1* dm = DM1();
+void ImportaPedidos(TDM1& dm, IVisaoImportador& visao, const TClienteHttp& http) {
     bool livre = false;
     try {
-        if (!dm)
-            throw EErro(QStringLiteral("Sem conexão com o banco de dados"));
-        livre = TravaPassagem(dm->ZConnection1);
+        livre = TravaPassagem(dm.ZConnection1);
     } catch (const EErro& e) {
         registraErro(QStringLiteral("ImportaPedidos"), e.Mensagem());
         throw EErro(QString());
@@ -791,18 +787,18 @@ void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http) {
     if (!livre) {
         // Not an error: the other importer stores these orders. The cycle goes on, so this
         // one takes over when the other stops.
-        AplicaModo(visao, ImportacaoAutomatica(*dm));
+        AplicaModo(visao, ImportacaoAutomatica(dm));
         visao.DefineStatus(MensagemOutraImportacao);
         return;
     }
     struct TLiberaPassagem {
         TConexao& Conexao;
         ~TLiberaPassagem() { LiberaPassagem(Conexao); }
-    } libera{dm->ZConnection1};
-    ImportaPedidosSemTrava(visao, http);
+    } libera{dm.ZConnection1};
+    ImportaPedidosSemTrava(dm, visao, http);
 }
 
-void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
+void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClienteHttp& http) {
     std::unique_ptr<TRetorno> ultima;
     // The waits that are safe to drop end as soon as the program is ending: the list (nothing
     // was taken yet) and the confirmations (confirming again is harmless, and the next run
@@ -814,7 +810,7 @@ void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http) {
     TConfiguracaoPassagem config;
     TResumoPassagem resumo;
     try {
-        TDM1& dm = moduloConectado();
+        TDM1& dm = moduloConectado(modulo);
         const QString emitente = cnpjEmitente(dm);
         config = leConfiguracao(dm);
 

@@ -8,6 +8,7 @@ class TClienteHttp;
 namespace importador {
 
 class IVisaoImportador;
+class TDM1;
 
 // The local code of an order's client: the row with the object's Codcliente, else the row
 // with its document exactly as typed, else a new row made from the object. When the service
@@ -19,7 +20,7 @@ class IVisaoImportador;
 // database refuses (logged and shown first), raises EErro: the order cannot be stored without
 // a client row. Its log entries, like those of a failed order, come once per run of the
 // program for one text: the same order fails the same way on every pass.
-int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
+int GetCodCliente(TDM1& dm, const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and
 // instalments in one transaction, its client before on its own), confirms its local number to
@@ -37,14 +38,14 @@ int GetCodCliente(const TCliente& cliente, const TClienteHttp& http);
 // safe to drop (the list, the confirmations) end at once and the pass ends without an error. When
 // the pass itself ends early (no list, a list that cannot be read, the connection lost) the error
 // is logged and shown, and an EErro carrying the last service answer's text reaches the caller.
-void ImportaPedidos(IVisaoImportador& visao, const TClienteHttp& http);
+void ImportaPedidos(TDM1& dm, IVisaoImportador& visao, const TClienteHttp& http);
 // The pass proper, without the lock that keeps a second pass off the same database (each order
 // is still stored once: it is looked up again under a lock of its own before it is stored).
-void ImportaPedidosSemTrava(IVisaoImportador& visao, const TClienteHttp& http);
+void ImportaPedidosSemTrava(TDM1& dm, IVisaoImportador& visao, const TClienteHttp& http);
 // The status line of a pass skipped because another importer is at work on the database.
 extern const QString MensagemOutraImportacao;
 // The same with the service named by arquivo.ini.
-void ImportaPedidos(IVisaoImportador& visao);
+void ImportaPedidos(TDM1& dm, IVisaoImportador& visao);
 // Forgets which failed orders were logged and shown, as a new run of the program starts.
 void EsqueceFalhasRegistradas();
 

@@ -2,20 +2,27 @@
 
 #include "dto/Erro.h"
 
+#include <atomic>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 // A dead or unreachable server must not freeze the window for ever.
 constexpr int TempoLimiteConexao = 10;
+std::atomic<int> conexoesFeitas{0};
 } // namespace
 
-TConexao::TConexao(QString nomeConexao, QString nomeAplicacao)
-    : FNome(std::move(nomeConexao)), FAplicacao(std::move(nomeAplicacao)) {
+TConexao::TConexao(const QString& nomeConexao, QString nomeAplicacao)
+    : FNome(QStringLiteral("%1#%2").arg(nomeConexao).arg(++conexoesFeitas)),
+      FAplicacao(std::move(nomeAplicacao)), FLinha(QThread::currentThread()),
+      FNomeLinha(FLinha->objectName()) {
     QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FNome);
 }
 
 TConexao::~TConexao() {
+    if (QThread::currentThread() != FLinha)
+        qCritical("conexão %s destruída na linha \"%s\", feita na linha \"%s\"", qPrintable(FNome),
+                  qPrintable(QThread::currentThread()->objectName()), qPrintable(FNomeLinha));
     {
         QSqlDatabase db = QSqlDatabase::database(FNome, false);
         if (db.isOpen())

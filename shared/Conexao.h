@@ -2,14 +2,19 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QThread>
 #include <QTimeZone>
 
 // A PostgreSQL connection of the programs (the data modules' ZConnection1 and the connection
 // module's DBPostgres). Never prompts for anything; the values come from arquivo.ini. Text
 // travels as UTF-8 so every character survives the trip.
+//
+// A connection belongs to the thread that made it (Qt SQL allows no other): its name gets a
+// number of its own, so that two workers' modules never share one, and a destruction on
+// another thread is reported as a critical message, naming both threads.
 class TConexao {
 public:
-    explicit TConexao(QString nomeConexao, QString nomeAplicacao = QString());
+    explicit TConexao(const QString& nomeConexao, QString nomeAplicacao = QString());
     ~TConexao();
     TConexao(const TConexao&) = delete;
     TConexao& operator=(const TConexao&) = delete;
@@ -30,6 +35,8 @@ public:
     bool Connected() const;
     QSqlDatabase Banco() const;
     const QString& NomeConexao() const { return FNome; }
+    // The thread that made the connection, the only one that may use it.
+    QThread* Linha() const { return FLinha; }
     // The session's time zone as the server named it at Connect (the programs never change
     // it): the zone a timestamptz is shown in.
     QTimeZone FusoHorario() const { return FFuso; }
@@ -37,5 +44,7 @@ public:
 private:
     QString FNome;
     QString FAplicacao;
+    QThread* FLinha;
+    QString FNomeLinha;
     QTimeZone FFuso = QTimeZone::utc();
 };

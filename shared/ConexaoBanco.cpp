@@ -30,18 +30,16 @@ void ConectaComIni(TConexao& conexao, const TConfiguracaoIni& ini) {
 }
 
 bool ConectarBanco(const TPassosConexao& passos) {
-    TConexao* principal = passos.CriaDM ? passos.CriaDM() : nullptr;
-
     ExibeCarregando(false);
     AtualizaCarregando(QStringLiteral("Conectando ao banco de dados..."));
 
     const TConfiguracaoIni ini = TConfiguracaoIni::Le();
     try {
-        if (!principal)
+        if (!passos.Principal || !passos.Modulo)
             throw EErro(QStringLiteral("O módulo de dados não foi criado"));
-        ConectaComIni(*principal, ini);
+        ConectaComIni(*passos.Principal, ini);
 
-        AtivarDB(*principal, 0);
+        AtivarDB(*passos.Modulo, *passos.Principal, 0);
 
         if (passos.AbreConsultas)
             passos.AbreConsultas();

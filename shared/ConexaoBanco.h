@@ -4,13 +4,15 @@
 #include <QString>
 
 class TConexao;
+class TDMConexao;
 struct TConfiguracaoIni;
 
 // What differs between the two programs in the start-up connection.
 struct TPassosConexao {
-    // Creates the program's data module when it does not exist yet (errors logged and shown
-    // there) and gives its main connection, or null when the module could not be made.
-    std::function<TConexao*()> CriaDM;
+    // The worker's main connection and connection module; null when they could not be made
+    // (that was logged and shown already).
+    TConexao* Principal = nullptr;
+    TDMConexao* Modulo = nullptr;
     // Reopens the data module's emitter (and settings) queries and shows the emitter.
     std::function<void()> AbreConsultas;
     // Runs after the loading window is gone; its errors fail the connection too. Optional.

@@ -4,8 +4,9 @@
 #include <QDeadlineTimer>
 #include <utility>
 
-TLinhaDeTrabalho::TLinhaDeTrabalho(QObject* trabalho, const std::function<void()>& inicio)
-    : FTrabalho(trabalho) {
+TLinhaDeTrabalho::TLinhaDeTrabalho(QObject* trabalho, std::function<void()> parar,
+                                   const std::function<void()>& inicio)
+    : FTrabalho(trabalho), FParar(std::move(parar)) {
     FTrabalho->setParent(nullptr);
     FTrabalho->moveToThread(&FThread);
     FThread.setObjectName(QStringLiteral("trabalho"));
@@ -22,6 +23,8 @@ void TLinhaDeTrabalho::Encerra() {
     if (FThread.isFinished() || !FThread.isRunning())
         return;
     if (!std::exchange(FEncerrando, true)) {
+        if (FParar)
+            FParar();
         // After the call in hand and whatever was queued before. The object is deleted as the
         // thread ends, on the thread (a thread's end runs its deferred deletions), never from
         // inside a call of its own.
@@ -38,4 +41,7 @@ void TLinhaDeTrabalho::Encerra() {
     // alert the work asks this thread to show.
     while (!FThread.wait(QDeadlineTimer(20)))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // What the worker told just before its end (an alert, a last status) arrives now, not
+    // after this returns.
+    QCoreApplication::sendPostedEvents();
 }

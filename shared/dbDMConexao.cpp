@@ -3,10 +3,7 @@
 #include "dto/Erro.h"
 #include "shared/uFuncoesUteis.h"
 
-#include <QCoreApplication>
-
 namespace {
-std::unique_ptr<TDMConexao> modulo;
 
 const char* const SqlFuncionarioLogado =
     "select f.codfuncionario, f.codcidade, f.nome as nomefuncionario, f.cpf, f.rg, "
@@ -87,22 +84,8 @@ TDMConexao::TDMConexao()
     DBPostgres.User = QStringLiteral("postgres");
 }
 
-TDMConexao* DMConexao() {
-    return modulo.get();
-}
-
-void LiberaDMConexao() {
-    modulo.reset();
-}
-
-void AtivarDB(const TConexao& principal, int codigoFuncionario) {
+void AtivarDB(TDMConexao& dm, const TConexao& principal, int codigoFuncionario) {
     try {
-        if (!modulo) {
-            modulo = std::make_unique<TDMConexao>();
-            // The connection must go before the SQL drivers do, at the application's end.
-            qAddPostRoutine(LiberaDMConexao);
-        }
-        TDMConexao& dm = *modulo;
         dm.DBPostgres.Disconnect();
         dm.DBPostgres.Database = principal.Database;
         dm.DBPostgres.Port = principal.Port;
@@ -128,13 +111,11 @@ void AtivarDB(const TConexao& principal, int codigoFuncionario) {
         dm.TabEmitente.Close();
         dm.DBPostgres.Disconnect();
     } catch (const EErro& e) {
-        if (modulo) {
-            modulo->QFuncionarioLogado.Close();
-            modulo->QConfiguracao.Close();
-            modulo->QConfiguracaoNFCe.Close();
-            modulo->TabEmitente.Close();
-            modulo->DBPostgres.Disconnect();
-        }
+        dm.QFuncionarioLogado.Close();
+        dm.QConfiguracao.Close();
+        dm.QConfiguracaoNFCe.Close();
+        dm.TabEmitente.Close();
+        dm.DBPostgres.Disconnect();
         GravaLogErro(QStringLiteral("ConexaoBanco"), QString(), QStringLiteral("AtivarDB"),
                      e.Mensagem(), true);
     }

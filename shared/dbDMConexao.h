@@ -19,11 +19,8 @@ public:
     TDataset TabEmitente;
 };
 
-// The program's connection module, created by AtivarDB on first use (null before).
-TDMConexao* DMConexao();
-// Destroys the connection module (at program end, and between tests).
-void LiberaDMConexao();
-
 // Connects DBPostgres with the values of the main connection (its own user name "postgres")
-// and opens the start-up queries. Errors are logged and shown here, never passed on.
-void AtivarDB(const TConexao& principal, int codigoFuncionario);
+// and opens the start-up queries once, as the check they are: nothing reads their rows, so
+// they are closed and the connection is let go again. Errors are logged and shown here, never
+// passed on.
+void AtivarDB(TDMConexao& dm, const TConexao& principal, int codigoFuncionario);

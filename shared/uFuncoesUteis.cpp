@@ -20,6 +20,7 @@
 
 namespace {
 IApresentador* apresentador = nullptr;
+thread_local int alertasDestaLinha = 0;
 // Lives on the thread that installed the presenter: calls from other threads are queued to it.
 std::unique_ptr<QObject> contextoApresentador;
 
@@ -209,8 +210,18 @@ QString TextoDeAlerta(const QString& Texto) {
     return Texto.left(fim) + QLatin1Char('\n') + marcaDeCorte(QStringView(Texto).sliced(fim));
 }
 
+int AlertasDestaLinha() {
+    return alertasDestaLinha;
+}
+
+void RelataFalhaSemAlerta(const QString& Funcao, const QString& Erro, int alertasAntes) {
+    if (!Erro.isEmpty() && alertasDestaLinha == alertasAntes)
+        GravaLogErro(QString(), QString(), Funcao, Erro, true);
+}
+
 bool ExibeMensagem(const QString& Texto, TTipoAlerta Tipo, const QString& CaptionConfirmar,
                    const QString& CaptionCancelar) {
+    ++alertasDestaLinha;
     const QString texto = TextoDeAlerta(Texto);
     if (!apresentador) {
         std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
@@ -231,6 +242,7 @@ void PerguntaMensagem(const QString& Texto, TTipoAlerta Tipo, QObject* receptor,
                       const QString& CaptionCancelar) {
     // The answer travels back as a queued call to the receiver, which Qt drops when the
     // receiver is gone by then.
+    ++alertasDestaLinha;
     auto responde = [alvo = QPointer<QObject>(receptor), resposta](bool r) {
         if (alvo)
             QMetaObject::invokeMethod(

@@ -69,6 +69,14 @@ void PerguntaMensagem(const QString& Texto, TTipoAlerta Tipo, QObject* receptor,
 void AposAlertas(const std::function<void()>& depois);
 void ExibeCarregando(bool Fechar);
 void AtualizaCarregando(const QString& Texto);
+// How many alerts the calling thread raised so far (ExibeMensagem, PerguntaMensagem, and
+// GravaLogErro with its alert): a worker tells by it whether a failed run already showed its
+// error, so that one failure gives one alert.
+int AlertasDestaLinha();
+// The end of a failed run of the work (`Funcao`, with the error's text): logged and shown,
+// unless the run showed an alert since `alertasAntes` (AlertasDestaLinha at its start) or the
+// text is empty (the run reported what it had to).
+void RelataFalhaSemAlerta(const QString& Funcao, const QString& Erro, int alertasAntes);
 
 // What an alert shows of a text at most: a screenful, whatever the text (the service's
 // answers reach alerts, a 1 MB refusal among them).

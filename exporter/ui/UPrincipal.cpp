@@ -2,13 +2,10 @@
 
 #include "exporter/ConexaoExportador.h"
 #include "exporter/TrabalhoExportador.h"
-#include "shared/LinhaDeTrabalho.h"
-#include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -33,7 +30,8 @@ QFont fonte(const QString& familia, int pixels, bool negrito = false) {
 }
 } // namespace
 
-TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
+TFPrincipal::TFPrincipal(TTrabalhoExportador& trabalho, QWidget* parent)
+    : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("TFPrincipal"));
     setWindowTitle(QStringLiteral("Exportação API 14"));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -102,35 +100,23 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     connect(btnExportar, &QPushButton::clicked, this, &TFPrincipal::btnExportarClick);
     connect(btnApagar, &QPushButton::clicked, this, &TFPrincipal::btnApagarClick);
-    MostraErroPadrao = [this](const QString& mensagem) {
-        // The last answer of the service, which may be a whole page: a screenful of it.
-        QMessageBox::critical(this, TituloAplicacao, TextoDeAlerta(mensagem));
-    };
-
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 
-    // What the worker tells reaches the window through queued calls, in the order it was told.
-    FTrabalho = new TTrabalhoExportador;
-    connect(FTrabalho, &TTrabalhoExportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
-    connect(FTrabalho, &TTrabalhoExportador::Progresso, this, &TFPrincipal::MostraProgresso);
-    connect(FTrabalho, &TTrabalhoExportador::Terminado, this, &TFPrincipal::aoTerminar);
-    FLinha = std::make_unique<TLinhaDeTrabalho>(FTrabalho);
-}
-
-TFPrincipal::~TFPrincipal() {
-    EncerraTrabalho();
-}
-
-void TFPrincipal::EncerraTrabalho() {
-    // From here on the worker may be gone at any moment (it is deleted on its thread): nothing
-    // of the window touches it again.
-    FEncerrando = true;
-    FLinha->Encerra();
-}
-
-bool TFPrincipal::TemEmitente() const {
-    return !FEncerrando && FTrabalho->TemEmitente();
+    // What the worker tells reaches the window through queued calls, in the order it was told;
+    // what the window asks reaches the worker the same way. Qt drops both once it is gone.
+    connect(&trabalho, &TTrabalhoExportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
+    connect(&trabalho, &TTrabalhoExportador::Progresso, this, &TFPrincipal::MostraProgresso);
+    connect(&trabalho, &TTrabalhoExportador::Conectado, this,
+            [this](bool comEmitente) { FTemEmitente = comEmitente; });
+    // A failed run or wipe logged and alerted its error: the window only goes back to rest.
+    connect(&trabalho, &TTrabalhoExportador::Terminado, this, [this] {
+        btnExportar->setEnabled(true);
+        btnApagar->setEnabled(true);
+    });
+    connect(this, &TFPrincipal::ConexaoPedida, &trabalho, &TTrabalhoExportador::Conecta);
+    connect(this, &TFPrincipal::ExportacaoPedida, &trabalho, &TTrabalhoExportador::Exporta);
+    connect(this, &TFPrincipal::ApagamentoPedido, &trabalho, &TTrabalhoExportador::Apaga);
 }
 
 void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {
@@ -161,42 +147,35 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormShow() {
-    if (FEncerrando)
-        return;
-    QMetaObject::invokeMethod(FTrabalho, &TTrabalhoExportador::Conecta, Qt::QueuedConnection);
+    Q_EMIT ConexaoPedida();
 }
 
-void TFPrincipal::Executa(void (TTrabalhoExportador::*trabalho)()) {
+void TFPrincipal::Executa(void (TFPrincipal::*pedido)()) {
     if (!btnExportar->isEnabled())
         return;
-    if (FEncerrando || !PodeEnviar(FTrabalho->TemEmitente()))
+    if (!PodeEnviar(FTemEmitente))
         return;
     btnExportar->setEnabled(false);
     btnApagar->setEnabled(false);
-    QMetaObject::invokeMethod(FTrabalho, trabalho, Qt::QueuedConnection);
-}
-
-void TFPrincipal::aoTerminar(bool falhou, const QString& erro) {
-    btnExportar->setEnabled(true);
-    btnApagar->setEnabled(true);
-    if (falhou)
-        MostraErroPadrao(erro);
+    Q_EMIT(this->*pedido)();
 }
 
 void TFPrincipal::btnExportarClick() {
-    Executa(&TTrabalhoExportador::Exporta);
+    Executa(&TFPrincipal::ExportacaoPedida);
 }
 
 void TFPrincipal::btnApagarClick() {
-    Executa(&TTrabalhoExportador::Apaga);
+    Executa(&TFPrincipal::ApagamentoPedido);
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
     // A run or a wipe in progress keeps the window (and the program) open.
-    if (!btnExportar->isEnabled())
+    if (!btnExportar->isEnabled()) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    event->accept();
+    Q_EMIT Fechada();
 }
 
 } // namespace exportador

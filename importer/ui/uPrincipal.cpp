@@ -2,13 +2,10 @@
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
-#include "shared/LinhaDeTrabalho.h"
-#include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <utility>
@@ -16,8 +13,6 @@
 namespace importador {
 
 namespace {
-const QString TituloAplicacao = QStringLiteral("Varelo Importação de pedidos");
-
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& area, int pixels,
                bool negrito, const QString& cor = QString()) {
     auto* l = new QLabel(texto, pai);
@@ -34,7 +29,7 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect
 }
 } // namespace
 
-TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QWidget* parent)
+TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso, QWidget* parent)
     : QWidget(parent, Qt::Window), FAviso(aviso) {
     setObjectName(QStringLiteral("TFPrincipal"));
     setWindowTitle(QStringLiteral("Varelo Importação Versão: 16"));
@@ -95,56 +90,31 @@ TFPrincipal::TFPrincipal(TFAlertaPedido* aviso, const QString& nomeInstancia, QW
             });
     RxTrayIcon1->show();
 
-    MostraErroPadrao = [this](const QString& mensagem) {
-        // The last answer of the service, which may be a whole page: a screenful of it.
-        QMessageBox::critical(this, TituloAplicacao, TextoDeAlerta(mensagem));
-    };
-
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 
     // What the cycle tells reaches the window through queued calls (it lives on another
-    // thread), in the order it was told.
-    FCiclo = new TCicloImportador(false);
-    connect(FCiclo, &TCicloImportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
-    connect(FCiclo, &TCicloImportador::StatusDefinido, this, &TFPrincipal::DefineStatus);
-    connect(FCiclo, &TCicloImportador::ModoDefinido, this, &TFPrincipal::aoModo);
-    connect(FCiclo, &TCicloImportador::PedidosChegaram, this, [this] {
+    // thread), in the order it was told; what the window asks reaches the cycle the same way.
+    // Qt drops both directions once the cycle is gone.
+    connect(&ciclo, &TCicloImportador::EmitenteCarregado, this, &TFPrincipal::MostraEmitente);
+    connect(&ciclo, &TCicloImportador::StatusDefinido, this, &TFPrincipal::DefineStatus);
+    connect(&ciclo, &TCicloImportador::ModoDefinido, this, &TFPrincipal::aoModo);
+    connect(&ciclo, &TCicloImportador::PedidosChegaram, this, [this] {
         if (FAviso)
             FAviso->Mostra();
     });
-    connect(FCiclo, &TCicloImportador::PassagemIniciada, this,
-            [this] { btnImportar->setEnabled(false); });
-    connect(FCiclo, &TCicloImportador::PassagemTerminada, this, &TFPrincipal::aoFimDaPassagem);
-    connect(FCiclo, &TCicloImportador::Conectado, this, [this](bool conectou) {
-        if (!conectou)
-            Q_EMIT ProgramaEncerrado();
+    connect(&ciclo, &TCicloImportador::PassagemIniciada, this, [this] {
+        FOcupado = true;
+        btnImportar->setEnabled(false);
     });
-    FLinha = std::make_unique<TLinhaDeTrabalho>(FCiclo);
-
-    FormCreate(nomeInstancia);
-}
-
-TFPrincipal::~TFPrincipal() {
-    EncerraTrabalho();
-}
-
-void TFPrincipal::EncerraTrabalho() {
-    // From here on the cycle may be gone at any moment (it is deleted on its thread): nothing
-    // of the window touches it again. A call made while the first one waits only waits too.
-    if (!std::exchange(FEncerrando, true))
-        FCiclo->Para();
-    FLinha->Encerra();
-}
-
-void TFPrincipal::FormCreate(const QString& nomeInstancia) {
-    Encerrar = false;
-    FInstancia = std::make_unique<TInstanciaUnica>(nomeInstancia);
-    if (FInstancia->JaExistia()) {
-        ExibeMensagem(QStringLiteral("Varelo Importador Já Está Sendo Executado!"),
-                      TTipoAlerta::TAPressioneESC);
-        Encerrar = true;
-    }
+    // A failed pass logged and alerted its error: the window only goes back to rest.
+    connect(&ciclo, &TCicloImportador::PassagemTerminada, this, [this] {
+        FOcupado = false;
+        btnImportar->setEnabled(!FAutomatico);
+    });
+    connect(&ciclo, &TCicloImportador::Conectado, this, [this] { FOcupado = false; });
+    connect(this, &TFPrincipal::ConexaoPedida, &ciclo, &TCicloImportador::Conecta);
+    connect(this, &TFPrincipal::ImportacaoPedida, &ciclo, &TCicloImportador::ImportaAgora);
 }
 
 void TFPrincipal::showEvent(QShowEvent* event) {
@@ -154,34 +124,26 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormShow() {
-    if (Encerrar) {
-        Q_EMIT ProgramaEncerrado();
-        return;
-    }
     // A show from the tray while a pass runs does not reconnect under it, nor one at the end.
-    if (FEncerrando || FCiclo->Ocupado())
+    if (FFechada || FOcupado)
         return;
     lbStatus->clear();
-    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::Conecta, Qt::QueuedConnection);
+    FOcupado = true;
+    Q_EMIT ConexaoPedida();
 }
 
 void TFPrincipal::btnImportarClick() {
-    if (FEncerrando || !btnImportar->isEnabled() || FCiclo->Ocupado())
+    if (FFechada || !btnImportar->isEnabled() || FOcupado)
         return;
     // Off until the pass is over: a second click cannot ask for another.
     btnImportar->setEnabled(false);
-    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::ImportaAgora, Qt::QueuedConnection);
+    FOcupado = true;
+    Q_EMIT ImportacaoPedida();
 }
 
 void TFPrincipal::aoModo(bool automatico) {
     FAutomatico = automatico;
     btnImportar->setEnabled(!automatico);
-}
-
-void TFPrincipal::aoFimDaPassagem(bool falhou, const QString& erro) {
-    btnImportar->setEnabled(!FAutomatico);
-    if (falhou)
-        MostraErroPadrao(erro);
 }
 
 void TFPrincipal::changeEvent(QEvent* event) {
@@ -217,12 +179,10 @@ void TFPrincipal::Sair1Click() {
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
-    // No pass starts from now on; the one in hand ends after its order.
-    if (!FEncerrando)
-        FCiclo->Para();
     RxTrayIcon1->hide();
     event->accept();
-    Q_EMIT ProgramaEncerrado();
+    if (!std::exchange(FFechada, true))
+        Q_EMIT Fechada();
 }
 
 void TFPrincipal::MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QToolButton>
+#include <utility>
 
 const QString MensagemCadastroIncompleto =
     QStringLiteral("Cadastro Incompleto, Verifique os Campos em Negrito e Tente Novamente!");
@@ -28,7 +29,6 @@ const QString MensagemOperacaoRealizada = QStringLiteral("Operação Realizada C
 const QString MensagemOperacaoCancelada = QStringLiteral("Operação Cancelada Com Sucesso!");
 
 namespace {
-TFCadastroClienteUtilOffline* instancia = nullptr;
 
 void alerta(const QString& texto) {
     ExibeMensagem(texto, TTipoAlerta::TAPressioneESC);
@@ -66,8 +66,6 @@ TFCadastroClienteUtilOffline::TFCadastroClienteUtilOffline(TConexao& conexao, QW
 
 TFCadastroClienteUtilOffline::~TFCadastroClienteUtilOffline() {
     delete FSelecaoCidade;
-    if (instancia == this)
-        instancia = nullptr;
 }
 
 void TFCadastroClienteUtilOffline::montaTela() {
@@ -390,28 +388,23 @@ void TFCadastroClienteUtilOffline::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-TFCadastroClienteUtilOffline* FCadastroClienteUtilOffline() {
-    return instancia;
-}
+TFormulariosOffline::TFormulariosOffline(QString nomeConexao)
+    : FNomeConexao(std::move(nomeConexao)) {}
 
-void CriaFormulariosOffline(TConexao& conexao) {
-    if (instancia)
-        return;
-    instancia = new TFCadastroClienteUtilOffline(conexao);
-    instancia->CriaSelecaoCidade();
-}
+// The forms go before the connection they work on.
+TFormulariosOffline::~TFormulariosOffline() = default;
 
-void LiberaFormulariosOffline() {
-    delete instancia;
-}
-
-void ConectaFormulariosOffline(TConexao& conexao) {
-    if (conexao.Connected())
-        return;
-    try {
-        ConectaComIni(conexao, TConfiguracaoIni::Le());
-    } catch (const EErro& e) {
-        GravaLogErro(QString(), QString(), QStringLiteral("ConectaFormulariosOffline"),
-                     e.Mensagem(), false);
+TFCadastroClienteUtilOffline& TFormulariosOffline::Cadastro() {
+    if (!FCadastro) {
+        FConexao = std::make_unique<TConexao>(FNomeConexao);
+        try {
+            ConectaComIni(*FConexao, TConfiguracaoIni::Le());
+        } catch (const EErro& e) {
+            GravaLogErro(QString(), QString(), QStringLiteral("ConectaFormulariosOffline"),
+                         e.Mensagem(), false);
+        }
+        FCadastro = std::make_unique<TFCadastroClienteUtilOffline>(*FConexao);
+        FCadastro->CriaSelecaoCidade();
     }
+    return *FCadastro;
 }

@@ -2,6 +2,7 @@
 
 #include "shared/CadastroClienteOffline.h"
 
+#include <memory>
 #include <QDialog>
 #include <QString>
 
@@ -100,15 +101,25 @@ extern const QString MensagemCnpjCpfJaCadastrado;
 extern const QString MensagemOperacaoRealizada;
 extern const QString MensagemOperacaoCancelada;
 
-// The program's client form (null before CriaFormulariosOffline).
-TFCadastroClienteUtilOffline* FCadastroClienteUtilOffline();
-// Creates, hidden, the client form and then its city picker, on the program's connection
-// (which need not be connected yet: nothing is read before the form is shown). Call it at
-// start-up after the main window is made.
-void CriaFormulariosOffline(TConexao& conexao);
-// Destroys both forms (at program end, and between tests).
-void LiberaFormulariosOffline();
-// Connects the forms' connection with arquivo.ini's values, unless it is connected already; a
-// failure is only logged (the program's own connection has just answered, and the forms are
-// not in the way of its work).
-void ConectaFormulariosOffline(TConexao& conexao);
+// A program's two offline forms (the client form and its city picker), made hidden the first
+// time they are asked for, on the window thread, with a connection of their own made then;
+// nothing at all before. Destroyed with this object, the forms before their connection.
+class TFormulariosOffline {
+public:
+    explicit TFormulariosOffline(QString nomeConexao);
+    ~TFormulariosOffline();
+    TFormulariosOffline(const TFormulariosOffline&) = delete;
+    TFormulariosOffline& operator=(const TFormulariosOffline&) = delete;
+
+    // The client form, made now when it was not yet: its connection is connected with
+    // arquivo.ini's values, a failure only logged ("ConectaFormulariosOffline": the form
+    // then fails on its own when it reads), and its city picker is made.
+    TFCadastroClienteUtilOffline& Cadastro();
+    // Whether the forms were made.
+    bool Criados() const { return FCadastro != nullptr; }
+
+private:
+    QString FNomeConexao;
+    std::unique_ptr<TConexao> FConexao;
+    std::unique_ptr<TFCadastroClienteUtilOffline> FCadastro;
+};

@@ -207,14 +207,15 @@ private Q_SLOTS:
         } catch (const EErro& e) {
             QCOMPARE(e.Mensagem(), QStringLiteral("lote inválido"));
         }
-        QCOMPARE(FAlertas->Textos(), (QStringList{"lote inválido", "lote inválido"}));
+        // One failure, one alert: the table's end does not show the refusal again.
+        QCOMPARE(FAlertas->Textos(), QStringList{"lote inválido"});
         QCOMPARE(FExp->Versoes->Cliente, -1);
         QCOMPARE(FServico.Requisicoes(0, "/atualizacliente").size(), 4);
         QCOMPARE(versaoNoServico().value("cliente").toInt(), -1);
         QVERIFY(FServico.Requisicoes(0, "/salvaversao").isEmpty());
         QFile log(CaminhoArquivoLog());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("ExportaCliente")), 2);
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("ExportaCliente")), 1);
 
         // The next run.
         FServico.Limpa();
@@ -265,9 +266,7 @@ private Q_SLOTS:
         }
         FVisao.AoProcessar = nullptr;
         QCOMPARE(erro, mensagem);
-        const QStringList alertas =
-            loteRecusado ? QStringList{mensagem, mensagem} : QStringList{mensagem};
-        QCOMPARE(FAlertas->Textos(), alertas);
+        QCOMPARE(FAlertas->Textos(), QStringList{mensagem});
         QCOMPARE(FServico.Requisicoes(0, "/atualizacliente").size(), requisicoes);
         QCOMPARE(FExp->Versoes->Cliente, -1);
     }
@@ -608,7 +607,7 @@ private Q_SLOTS:
         QVERIFY(caminhosDesde(n, "/atualizavendedor").isEmpty());
         QVERIFY(caminhosDesde(n, "/salvaversao").isEmpty());
         QCOMPARE(FVisao.Rotulo1, QStringLiteral("Exportando Produtos"));
-        QCOMPARE(logteste::Funcoes(), (QStringList{"ExportaProduto", "ExportaProduto"}));
+        QCOMPARE(logteste::Funcoes(), QStringList{"ExportaProduto"});
         n = ultima();
         FExp->ExportaTabelas();
         QCOMPARE(caminhosDesde(n, "/atualizacliente").size(), 1);

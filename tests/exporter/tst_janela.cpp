@@ -2,6 +2,7 @@
 #include "exporter/TrabalhoExportador.h"
 #include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/ProgramaExportador.h"
 #include "exporter/ui/UPrincipal.h"
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
@@ -41,17 +42,19 @@ class TstJanela : public QObject {
     }
 
     // Shows the window and waits for the connection its first show asks the worker for.
-    static void mostra(TFPrincipal& janela) {
-        TContaSinal conectado(&janela.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
-        janela.show();
+    static void mostra(exportador::TProgramaExportador& programa) {
+        TFPrincipal& janela = programa.Janela();
+        TContaSinal conectado(&programa.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
+        programa.Inicia();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QVERIFY(conectado.Espera());
     }
 
     // Clicks a button and, when the window took the click (its buttons went off), waits for
     // the worker to finish the run or the wipe.
-    static void clica(TFPrincipal& janela, void (TFPrincipal::*clique)()) {
-        TContaSinal fim(&janela.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
+    static void clica(exportador::TProgramaExportador& programa, void (TFPrincipal::*clique)()) {
+        TFPrincipal& janela = programa.Janela();
+        TContaSinal fim(&programa.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
         (janela.*clique)();
         if (!janela.btnExportar->isEnabled())
             QVERIFY(fim.Espera(1, 300000));
@@ -78,12 +81,11 @@ private Q_SLOTS:
         escreveIni(QString::number(TServidorTeste::DoAmbiente().Porta));
     }
 
-    void cleanupTestCase() { exportador::LiberaDM(); }
-
     void exportacaoCompletaESegunda() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
-        mostra(janela);
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
         QVERIFY(janela.TemEmitente());
         QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-antes.png")));
 
@@ -102,12 +104,10 @@ private Q_SLOTS:
             QVERIFY(SalvaFoto(&janela, QStringLiteral("exportador-durante.png")));
         });
         espia.start();
-        QStringList erros;
-        janela.MostraErroPadrao = [&](const QString& m) { erros << m; };
 
-        clica(janela, &TFPrincipal::btnExportarClick);
+        clica(programa, &TFPrincipal::btnExportarClick);
         espia.stop();
-        QVERIFY(erros.isEmpty());
+        QCOMPARE(apresentador.Textos(), QStringList());
         QVERIFY(viuDurante);
         QVERIFY(botoesDesligados);
         QVERIFY(fechamentoRecusado);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         // Nothing changed since: only the versions, the configuration (and the payment
         // forms, sent whole) travel again.
         const qint64 antes = ultimaRequisicao();
-        clica(janela, &TFPrincipal::btnExportarClick);
+        clica(programa, &TFPrincipal::btnExportarClick);
         const QStringList segunda = caminhosDesde(antes);
         QSet<QString> enviados(segunda.begin(), segunda.end());
         QVERIFY2(enviados.contains(QStringLiteral("/atualizaconfiguracao")),
@@ -136,8 +136,9 @@ private Q_SLOTS:
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportação Finalizada"));
         QVERIFY(apresentador.Alertas.isEmpty());
 
-        // A run whose product batch is refused stops in the error box: the clients changed
+        // A run whose product batch is refused stops with one alert: the clients changed
         // before it reached the service, the versions were not saved.
+        QFile::remove(pasta.filePath(QStringLiteral("VareloExportadorApi.log")));
         QCOMPARE(ExecutaSqlTeste(
                      banco, QStringLiteral("update cliente set contato = 'Novo contato' where "
                                            "codcliente = 1; update produto set preco = preco + 1 "
@@ -149,8 +150,12 @@ private Q_SLOTS:
                                {"vezes", 3},
                                {"corpo", "lote recusado"}});
         const qint64 antesFalha = ultimaRequisicao();
-        clica(janela, &TFPrincipal::btnExportarClick);
-        QCOMPARE(erros.size(), 1);
+        clica(programa, &TFPrincipal::btnExportarClick);
+        // One failure, one alert and one log entry: no second alert, no error box after it.
+        QCOMPARE(apresentador.Textos(), QStringList{QStringLiteral("lote recusado")});
+        QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("ExportaProduto")});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!w->inherits("QMessageBox"));
         const QStringList caminhos = caminhosDesde(antesFalha);
         QVERIFY(caminhos.contains(QStringLiteral("/atualizacliente")));
         QCOMPARE(caminhos.count(QStringLiteral("/atualizaproduto")), 3);
@@ -160,17 +165,21 @@ private Q_SLOTS:
 
         // The next run sends the clients again, since their version was not saved.
         const qint64 antesDeNovo = ultimaRequisicao();
-        clica(janela, &TFPrincipal::btnExportarClick);
-        QCOMPARE(erros.size(), 1);
+        clica(programa, &TFPrincipal::btnExportarClick);
+        // One failure, one alert: no error box after it.
+        QCOMPARE(apresentador.Alertas.size(), 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!w->inherits("QMessageBox"));
         QVERIFY(caminhosDesde(antesDeNovo).contains(QStringLiteral("/atualizacliente")));
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportação Finalizada"));
     }
 
     void apagar() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
-        mostra(janela);
-        clica(janela, &TFPrincipal::btnApagarClick);
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
+        clica(programa, &TFPrincipal::btnApagarClick);
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Tabelas Apagadas"));
 
         QFile::remove(pasta.filePath(QStringLiteral("VareloExportadorApi.log")));
@@ -179,7 +188,7 @@ private Q_SLOTS:
                                {"status", 404},
                                {"vezes", 3},
                                {"corpo", "desconhecido"}});
-        clica(janela, &TFPrincipal::btnApagarClick);
+        clica(programa, &TFPrincipal::btnApagarClick);
         QCOMPARE(janela.lbCarregando1->text(), QString());
         QCOMPARE(janela.lbCarregando2->text(), QString());
         QCOMPARE(logteste::Funcoes(), (QStringList{"ApagarTabelas", "ApagarTabelas"}));
@@ -191,17 +200,16 @@ private Q_SLOTS:
     // progress, a close is refused); once the answer comes the run ends as usual.
     void respondeEnquantoOServicoSegura() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
-        mostra(janela);
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
         QCOMPARE(ExecutaSqlTeste(banco, QStringLiteral("update cliente set contato = 'Outro "
                                                        "contato' where codcliente = 1")),
                  QString());
         constexpr int Segura = 15000;
         servico.ProgramaFalha(
             {{"caminho", "/atualizacliente"}, {"tipo", "atraso"}, {"atraso_ms", Segura}});
-        QStringList erros;
-        janela.MostraErroPadrao = [&](const QString& m) { erros << m; };
-        TContaSinal fim(&janela.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
+        TContaSinal fim(&programa.Trabalho(), &exportador::TTrabalhoExportador::Terminado);
         QElapsedTimer relogio;
         relogio.start();
         // The run starts at the first beat; the clients come early in it, so for 8 s the run
@@ -228,7 +236,6 @@ private Q_SLOTS:
 
         QVERIFY(fim.Espera(1, 300000));
         QVERIFY(relogio.elapsed() >= Segura);
-        QCOMPARE(erros, QStringList());
         QCOMPARE(janela.lbCarregando1->text(), QStringLiteral("Exportação Finalizada"));
         QVERIFY(janela.btnExportar->isEnabled());
         QVERIFY(apresentador.Alertas.isEmpty());
@@ -238,13 +245,14 @@ private Q_SLOTS:
     void semEmitenteRecusa() {
         escreveIni(QStringLiteral("abc"));
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
-        mostra(janela);
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
         QVERIFY(!janela.TemEmitente());
         apresentador.Limpa();
         const qint64 antes = ultimaRequisicao();
-        clica(janela, &TFPrincipal::btnExportarClick);
-        clica(janela, &TFPrincipal::btnApagarClick);
+        clica(programa, &TFPrincipal::btnExportarClick);
+        clica(programa, &TFPrincipal::btnApagarClick);
         QCOMPARE(apresentador.Textos(),
                  (QStringList{exportador::MensagemSemEmitente, exportador::MensagemSemEmitente}));
         QVERIFY(caminhosDesde(antes).isEmpty());

@@ -2,6 +2,7 @@
 #include "exporter/TrabalhoExportador.h"
 #include "exporter/uDM1.h"
 #include "exporter/uFuncoesExportador.h"
+#include "exporter/ui/ProgramaExportador.h"
 #include "exporter/ui/UPrincipal.h"
 #include "shared/Caminhos.h"
 #include "shared/ConexaoBanco.h"
@@ -24,9 +25,10 @@ class TstPrincipal : public QObject {
     const QString banco = QStringLiteral("tst_principal_exportador");
 
     // Shows the window and waits for the connection its first show asks the worker for.
-    static void mostra(TFPrincipal& janela) {
-        TContaSinal conectado(&janela.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
-        janela.show();
+    static void mostra(exportador::TProgramaExportador& programa) {
+        TFPrincipal& janela = programa.Janela();
+        TContaSinal conectado(&programa.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
+        programa.Inicia();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QVERIFY(conectado.Espera());
     }
@@ -38,16 +40,14 @@ private Q_SLOTS:
         QCOMPARE(CriaBancoTeste(banco, {QStringLiteral("demo.sql")}), QString());
     }
 
-    // The data module goes before the SQL drivers do at exit.
-    void cleanupTestCase() { exportador::LiberaDM(); }
-
     void conectaEMostraOEmitente() {
         EscreveArquivoIni(pasta.path(), banco);
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
         QCOMPARE(janela.size(), QSize(609, 308));
         QCOMPARE(janela.windowTitle(), QStringLiteral("Exportação API 14"));
-        mostra(janela);
+        mostra(programa);
         const QString razao =
             ConsultaTeste(banco, QStringLiteral("select razaosocial from emitente limit 1"))
                 .toString();
@@ -70,8 +70,9 @@ private Q_SLOTS:
         ini.write("[dadosbanco]\nporta=abc\n");
         ini.close();
         TApresentadorGravador apresentador;
-        TFPrincipal janela;
-        mostra(janela);
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
         QCOMPARE(apresentador.Textos(), QStringList{MensagemFalhaConexao});
         QVERIFY(janela.isVisible());
         QCOMPARE(janela.windowTitle(), QStringLiteral("Exportação API 14"));

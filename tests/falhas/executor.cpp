@@ -41,32 +41,32 @@ void erro(const QString& texto) {
 }
 
 int importa() {
+    importador::TModulosImportador modulos;
     TVisaoImportador visao;
-    if (!importador::ConectarBanco(visao))
+    if (!importador::ConectarBanco(modulos, visao))
         return 2;
     int codigo = 0;
     try {
-        importador::ImportaPedidos(visao);
+        importador::ImportaPedidos(*modulos.DM, visao);
     } catch (const std::exception& e) {
         erro(QString::fromUtf8(e.what()));
         codigo = 1;
     }
-    LiberaDMConexao();
-    importador::LiberaDM();
     return codigo;
 }
 
 int exporta() {
-    exportador::CriaDM();
-    if (!exportador::DM1())
+    exportador::TModulosExportador modulos;
+    if (!modulos.Cria())
         return 2;
     int codigo = 0;
     {
         const TConfiguracaoIni ini = TConfiguracaoIni::Le();
         TVisaoExportador visao;
-        exportador::TExportador exportador(*exportador::DM1(), visao,
-                                           TClienteHttp::DaConfiguracao(ini), ini.PastaImagens);
-        if (!exportador::ConectarBanco(visao, [&] { exportador.CarregaDadosEmitente(); })) {
+        exportador::TExportador exportador(*modulos.DM, visao, TClienteHttp::DaConfiguracao(ini),
+                                           ini.PastaImagens);
+        if (!exportador::ConectarBanco(modulos, visao,
+                                       [&] { exportador.CarregaDadosEmitente(); })) {
             codigo = 2;
         } else {
             try {
@@ -77,8 +77,6 @@ int exporta() {
             }
         }
     }
-    LiberaDMConexao();
-    exportador::LiberaDM();
     return codigo;
 }
 

@@ -30,6 +30,8 @@ protected:
     const QString banco;
     TServicoTeste FServico;
     TApresentadorGravador apresentador;
+    // The test's own data modules, as a worker holds its own.
+    importador::TModulosImportador modulos;
 
     void preparaPassagem() {
         QVERIFY(pasta.isValid());
@@ -38,22 +40,19 @@ protected:
         const QString erro = FServico.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
     }
 
-    // The program's cycle makes its data modules on its own thread: the test's go first, and
-    // limpaPassagem makes them again for the next test.
-    static void soltaModulos() {
-        LiberaDMConexao();
-        importador::LiberaDM();
-    }
+    // The test's modules go before a program's cycle makes its own; limpaPassagem makes them
+    // again for the next test.
+    void soltaModulos() { modulos = {}; }
 
     // Each test starts with an empty queue, log and recorder, and only the demo's orders, and
     // as a new run of the program: no failed order reported yet.
     void limpaPassagem() {
-        if (!importador::DM1()) {
+        if (!modulos.DM) {
             TVisaoGravadora visao;
-            QVERIFY(importador::ConectarBanco(visao));
+            QVERIFY(importador::ConectarBanco(modulos, visao));
         }
         FServico.Limpa();
         logteste::Limpa();
@@ -75,7 +74,7 @@ protected:
     // Runs a pass; the text of the error it raised, if any.
     std::optional<QString> passa(TVisaoGravadora& visao) {
         try {
-            importador::ImportaPedidos(visao, FServico.Cliente());
+            importador::ImportaPedidos(*modulos.DM, visao, FServico.Cliente());
         } catch (const EErro& e) {
             return e.Mensagem();
         }

@@ -1,6 +1,7 @@
 // The importer's tray icon: a single click brings the hidden window back, as a double-click
 // does, because several desktops report only single activations.
 #include "importer/UDM1.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/uPrincipal.h"
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
@@ -23,7 +24,6 @@ private Q_SLOTS:
         QCOMPARE(PreparaProgramaTeste(pasta.path(), QStringLiteral("VareloImportadorAPI"), banco),
                  QString());
     }
-    void cleanupTestCase() { importador::LiberaDM(); }
 
     void ativacao_data() {
         QTest::addColumn<int>("motivo");
@@ -37,8 +37,9 @@ private Q_SLOTS:
         QFETCH(int, motivo);
         QFETCH(bool, mostra);
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, QStringLiteral("VareloImportadorAPI-bandeja-%1")
-                                        .arg(QCoreApplication::applicationPid()));
+        importador::TProgramaImportador programa(QStringLiteral("VareloImportadorAPI-bandeja-%1")
+                                                     .arg(QCoreApplication::applicationPid()));
+        importador::TFPrincipal& janela = programa.Janela();
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QTRY_COMPARE(janela.edtCnpj->text(), QStringLiteral("34.719.526/0001-48"));

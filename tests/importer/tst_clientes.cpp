@@ -25,6 +25,7 @@ class TstClientes : public QObject {
     const QString banco = QStringLiteral("tst_clientes_importador");
     TServicoTeste FServico;
     TApresentadorGravador apresentador;
+    importador::TModulosImportador modulos;
 
     QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
     int clientes() { return consulta("select count(*) from cliente").toInt(); }
@@ -53,11 +54,11 @@ private Q_SLOTS:
                  QString());
         EscreveArquivoIni(pasta.path(), banco);
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         const QString erro = FServico.Inicia();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
     }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() { modulos = {}; }
     void init() {
         FServico.Limpa();
         logteste::Limpa();
@@ -117,7 +118,7 @@ private Q_SLOTS:
             FServico.ProgramaFalha({{"caminho", "/atualizacodcliente"}, {"tipo", "fechar"}});
         const int antes = clientes();
 
-        const int codigo = GetCodCliente(*cliente, FServico.Cliente());
+        const int codigo = GetCodCliente(*modulos.DM, *cliente, FServico.Cliente());
 
         if (esperado > 0) {
             QCOMPARE(codigo, esperado);
@@ -164,7 +165,7 @@ private Q_SLOTS:
         auto cliente = clienteDaNuvem("987.654.321-00", 0);
         cliente->Razaosocialnome =
             QString(60, QLatin1Char('x')) + QStringLiteral("ÁÉÍÓÚ ficou de fora");
-        const int codigo = GetCodCliente(*cliente, FServico.Cliente());
+        const int codigo = GetCodCliente(*modulos.DM, *cliente, FServico.Cliente());
         const QString sql =
             QStringLiteral("select razaosocialnome, nomefantasia, cnpjcpf, inscricaoestadualrg,"
                            " inscricaomunicipal, contato, cep, logradouro, numero, complemento,"
@@ -173,7 +174,7 @@ private Q_SLOTS:
                            " pedidocomst, datacadastro = current_date from cliente where"
                            " codcliente = %1")
                 .arg(codigo);
-        QSqlDatabase db = importador::DM1()->ZConnection1.Banco();
+        QSqlDatabase db = modulos.DM->ZConnection1.Banco();
         QSqlQuery q(db);
         QVERIFY(q.exec(sql) && q.next());
         const QVariantList esperado{QString(60, QLatin1Char('x')) + QStringLiteral("ÁÉÍÓÚ"),
@@ -214,7 +215,7 @@ private Q_SLOTS:
         const int antes = clientes();
         QString erro;
         try {
-            GetCodCliente(*cliente, FServico.Cliente());
+            GetCodCliente(*modulos.DM, *cliente, FServico.Cliente());
         } catch (const EErro& e) {
             erro = e.Mensagem();
         }
@@ -231,7 +232,7 @@ private Q_SLOTS:
 
         // The data module is left ready for the next client.
         cliente->Razaosocialnome = QStringLiteral("Aceito");
-        QVERIFY(GetCodCliente(*cliente, FServico.Cliente()) > antes);
+        QVERIFY(GetCodCliente(*modulos.DM, *cliente, FServico.Cliente()) > antes);
     }
 
     // A new client without a document can be found again only by the code the service holds:
@@ -258,13 +259,13 @@ private Q_SLOTS:
             FServico.ProgramaFalha({{"caminho", "/atualizacodcliente"}, {"tipo", "fechar"}});
         const int antes = clientes();
 
-        QVERIFY_THROWS_EXCEPTION(EErro, GetCodCliente(*cliente, FServico.Cliente()));
+        QVERIFY_THROWS_EXCEPTION(EErro, GetCodCliente(*modulos.DM, *cliente, FServico.Cliente()));
         QCOMPARE(clientes(), antes);
         QCOMPARE(logteste::Descritas(),
                  QStringList{"GetCodCliente : " + cliente->AsJson() + " => " + erroNoLog});
         QCOMPARE(apresentador.Textos(), QStringList{erroNoLog});
 
-        const int codigo = GetCodCliente(*cliente, FServico.Cliente());
+        const int codigo = GetCodCliente(*modulos.DM, *cliente, FServico.Cliente());
         QCOMPARE(clientes(), antes + 1);
         bool achou = false;
         for (const QJsonValue& c :
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente rename column cnpjcpf to documento"),
                  QString());
         const auto cliente = clienteDaNuvem("111.222.333-96", 0);
-        QVERIFY_THROWS_EXCEPTION(EErro, GetCodCliente(*cliente, FServico.Cliente()));
+        QVERIFY_THROWS_EXCEPTION(EErro, GetCodCliente(*modulos.DM, *cliente, FServico.Cliente()));
         QCOMPARE(ExecutaSqlTeste(banco, "alter table cliente rename column documento to cnpjcpf"),
                  QString());
         QCOMPARE(logteste::Descritas(), QStringList());

@@ -44,7 +44,8 @@ int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava, bo
     DefineCaminhoExecutavel(pasta + QStringLiteral("/VareloImportadorAPI"));
     TApresentadorGravador apresentador;
     TVisaoGravadora visao;
-    if (!importador::ConectarBanco(visao))
+    importador::TModulosImportador modulos;
+    if (!importador::ConectarBanco(modulos, visao))
         return 2;
     std::puts("conectado");
     std::fflush(stdout);
@@ -53,9 +54,9 @@ int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava, bo
         const qsizetype antes = visao.Status.size();
         try {
             if (semTrava)
-                importador::ImportaPedidosSemTrava(visao, http);
+                importador::ImportaPedidosSemTrava(*modulos.DM, visao, http);
             else
-                importador::ImportaPedidos(visao, http);
+                importador::ImportaPedidos(*modulos.DM, visao, http);
         } catch (const EErro& e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
             if (!segue)
@@ -75,7 +76,6 @@ int passaAteEsvaziar(const QString& pasta, const QString& url, bool semTrava, bo
         if (pulou)
             QThread::msleep(20); // the other one is at work: look again a little later
     }
-    importador::LiberaDM();
     return 0;
 }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
     }
     void cleanupTestCase() {
-        importador::LiberaDM();
+        modulos = {};
         QSqlDatabase::database(sessao).close();
     }
     void init() { limpaPassagem(); }
@@ -188,7 +188,7 @@ private Q_SLOTS:
         const int idnuvem = enfileira(1).value(0);
         QVERIFY(naSessao(QStringLiteral("select pg_advisory_lock(%1, 0)").arg(ClassePassagem)));
         TVisaoGravadora visao;
-        importador::ImportaPedidos(visao, FServico.Cliente());
+        importador::ImportaPedidos(*modulos.DM, visao, FServico.Cliente());
         QVERIFY(naSessao(QStringLiteral("select pg_advisory_unlock(%1, 0)").arg(ClassePassagem)));
 
         QCOMPARE(FServico.Requisicoes().size(), 0);
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(apresentador.Textos(), QStringList());
 
         // Free again: the next pass imports, and leaves the lock free behind it.
-        importador::ImportaPedidos(visao, FServico.Cliente());
+        importador::ImportaPedidos(*modulos.DM, visao, FServico.Cliente());
         QCOMPARE(pedidosDe(idnuvem), 1);
         QCOMPARE(consulta(QStringLiteral("select count(*) from pg_locks where locktype ="
                                          " 'advisory' and classid = %1 and database = (select"
@@ -253,7 +253,7 @@ private Q_SLOTS:
     // again by itself and imports.
     void conexaoDerrubada() {
         QSqlQuery q =
-            ExecutaSql(importador::DM1()->ZConnection1, QStringLiteral("select pg_backend_pid()"));
+            ExecutaSql(modulos.DM->ZConnection1, QStringLiteral("select pg_backend_pid()"));
         QVERIFY(q.next());
         const int pid = q.value(0).toInt();
         q = QSqlQuery();
@@ -267,7 +267,7 @@ private Q_SLOTS:
             0, 60000);
         const int idnuvem = enfileira(1).value(0);
         TVisaoGravadora visao;
-        importador::ImportaPedidos(visao, FServico.Cliente());
+        importador::ImportaPedidos(*modulos.DM, visao, FServico.Cliente());
         QCOMPARE(pedidosDe(idnuvem), 1);
         QVERIFY(filateste::NumerosNaNuvem(FServico).value(idnuvem) > 0);
         QCOMPARE(logteste::Descritas(), QStringList());
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(ajudante.exitCode(), 0);
 
         QSqlQuery linhas = ExecutaSql(
-            importador::DM1()->ZConnection1,
+            modulos.DM->ZConnection1,
             QStringLiteral("select l.codprodutopedidovenda from produtopedidovenda l join"
                            " pedidovenda p using (codpedidovenda) where p.idnuvem = :idnuvem"),
             {{QStringLiteral("idnuvem"), idnuvem}});

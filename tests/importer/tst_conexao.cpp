@@ -17,6 +17,8 @@
 class TstConexao : public QObject {
     Q_OBJECT
 
+    importador::TModulosImportador modulos;
+
     QTemporaryDir pasta;
     const QString banco = QStringLiteral("tst_conexao_importador");
     const QString bancoSemNfce = QStringLiteral("tst_conexao_importador_sem_nfce");
@@ -56,7 +58,7 @@ private Q_SLOTS:
         escreveIni(iniPara(banco, senha(), porta()));
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         QCOMPARE(visao.Razao,
                  ConsultaTeste(banco, QStringLiteral("select razaosocial from emitente limit 1"))
                      .toString());
@@ -70,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(logteste::Funcoes().isEmpty());
 
         // Shown again from the tray: the file is read again and both connections are remade.
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         QCOMPARE(visao.Chamadas, 2);
     }
 
@@ -89,7 +91,7 @@ private Q_SLOTS:
         escreveIni(ini);
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
-        QVERIFY(!importador::ConectarBanco(visao));
+        QVERIFY(!importador::ConectarBanco(modulos, visao));
         QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("ConectarBanco")});
         QCOMPARE(apresentador.Textos(), QStringList{MensagemFalhaConexao});
         QCOMPARE(apresentador.Carregando.last(), QStringLiteral("fecha"));
@@ -101,7 +103,7 @@ private Q_SLOTS:
         escreveIni(iniPara(bancoSemNfce, senha(), porta()));
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("AtivarDB")});
         QCOMPARE(apresentador.Alertas.size(), 1);
         QVERIFY(apresentador.Alertas.first().Texto.contains(QStringLiteral("configuracaonfce")));
@@ -122,7 +124,7 @@ private Q_SLOTS:
             iniPara(banco, QStringLiteral("outra-senha"), porta(), QStringLiteral("vendas")));
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("AtivarDB")});
         QCOMPARE(apresentador.Alertas.size(), 1);
         QVERIFY(!visao.Razao.isEmpty());
@@ -153,16 +155,16 @@ private Q_SLOTS:
         visao.BotaoHabilitado = automatico;
         visao.TimerLigado = !automatico;
         defineModo(automatico);
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         defineModo(!automatico);
-        importador::IniciaModo(visao);
+        importador::IniciaModo(*modulos.DM, visao);
         QCOMPARE(visao.TimerLigado, automatico);
         QCOMPARE(visao.BotaoHabilitado, !automatico);
         QCOMPARE(visao.Status,
                  QStringList{automatico ? QStringLiteral("Importação Automática") : QString()});
 
-        QVERIFY(importador::ConectarBanco(visao));
-        importador::IniciaModo(visao);
+        QVERIFY(importador::ConectarBanco(modulos, visao));
+        importador::IniciaModo(*modulos.DM, visao);
         QCOMPARE(visao.TimerLigado, !automatico);
         QCOMPARE(visao.BotaoHabilitado, automatico);
     }
@@ -171,7 +173,7 @@ private Q_SLOTS:
         escreveIni(iniPara(bancoSemEmitente, senha(), porta()));
         TApresentadorGravador apresentador;
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
         QCOMPARE(visao.Chamadas, 1);
         QVERIFY(visao.Razao.isEmpty());
         QVERIFY(visao.Cnpj.isEmpty());

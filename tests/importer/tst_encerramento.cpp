@@ -8,6 +8,7 @@
 #include "importer/InstanciaUnica.h"
 #include "importer/UDM1.h"
 #include "importer/uFuncoesImportador.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/uPrincipal.h"
 #include "shared/Caminhos.h"
 #include "shared/dbDMConexao.h"
@@ -126,10 +127,6 @@ private Q_SLOTS:
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
         escreveIni(pasta.path());
     }
-    void cleanupTestCase() {
-        LiberaDMConexao();
-        importador::LiberaDM();
-    }
     void init() {
         FServico.Limpa();
         apresentador.Limpa();
@@ -210,18 +207,14 @@ private Q_SLOTS:
         const int idnuvem = enfileira();
         FServico.ProgramaFalha(
             {{"caminho", "/atualizacodpedido"}, {"tipo", "atraso"}, {"atraso_ms", 120000}});
-        LiberaDMConexao();
-        importador::LiberaDM();
         const QString instancia =
             QStringLiteral("VareloImportadorAPI-teste-%1").arg(QCoreApplication::applicationPid());
-        importador::TFPrincipal janela(nullptr, instancia);
-        QObject::connect(
-            &janela, &importador::TFPrincipal::ProgramaEncerrado, &janela,
-            [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        TContaSinal conectado(&janela.Ciclo(), &importador::TCicloImportador::Conectado);
-        janela.show();
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
+        TContaSinal conectado(&programa.Ciclo(), &importador::TCicloImportador::Conectado);
+        programa.Inicia();
         QVERIFY(conectado.Espera());
-        QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+        QMetaObject::invokeMethod(programa.Ciclo().tmImportaPedidos, "timeout");
         QTRY_VERIFY_WITH_TIMEOUT(filateste::FalhasTomadas(FServico), 60000);
 
         QElapsedTimer relogio;
@@ -229,9 +222,8 @@ private Q_SLOTS:
         // "Sair" ends the application's loop; then, as the program does, the work is waited
         // for, and a second close comes during that wait.
         QTimer::singleShot(0, &janela, &importador::TFPrincipal::Sair1Click);
-        QCoreApplication::exec();
         QTimer::singleShot(300, &janela, [&janela] { janela.close(); });
-        janela.EncerraTrabalho();
+        QCOMPARE(programa.Executa(), 0);
         const qint64 ms = relogio.elapsed();
         qInfo("trabalho encerrado %lld ms depois do primeiro pedido", ms);
         QVERIFY2(ms < 30000, "esperou o serviço");

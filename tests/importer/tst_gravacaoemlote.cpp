@@ -10,8 +10,6 @@
 
 #include <QtTest>
 
-using importador::DM1;
-
 class TstGravacaoEmLote : public TTestePassagem {
     Q_OBJECT
 
@@ -23,7 +21,7 @@ private:
 
     // The lines table of the data module, gathering its new rows.
     TDataset& itensEmLote() {
-        TDataset& itens = DM1()->TabProdutoPedido;
+        TDataset& itens = modulos.DM->TabProdutoPedido;
         itens.Close();
         itens.InsercaoEmLote = true;
         itens.Open();
@@ -37,9 +35,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { preparaPassagem(); }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() { modulos = {}; }
     void init() { limpaPassagem(); }
-    void cleanup() { DM1()->TabProdutoPedido.InsercaoEmLote = false; }
+    void cleanup() { modulos.DM->TabProdutoPedido.InsercaoEmLote = false; }
 
     // Nothing reaches the table before the apply; then all rows in one go, keys in the rows'
     // order, a column left alone with its default, one set to null null (its default is not
@@ -241,7 +239,7 @@ private Q_SLOTS:
                      vencimentos.join(';'));
         }
         // Outside a pass the module's tables start rows as before: the key at once.
-        TDataset& tab = DM1()->TabPedido;
+        TDataset& tab = modulos.DM->TabPedido;
         QVERIFY(!tab.InsercaoEmLote);
         tab.Insert();
         QVERIFY(tab.FieldByName("codpedidovenda").toInt() > 3);

@@ -31,7 +31,7 @@ public:
 private:
     // Every column of the first row, as text.
     QStringList linha(const QString& sql) {
-        QSqlQuery q(importador::DM1()->ZConnection1.Banco());
+        QSqlQuery q(modulos.DM->ZConnection1.Banco());
         QStringList valores;
         if (q.exec(sql) && q.next())
             for (int i = 0; i < q.record().count(); ++i)
@@ -51,7 +51,7 @@ private:
                                        .arg(texto(automatico), texto(multiplo), texto(fechado))),
             QString());
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
     }
 
     QList<int> enfileira(const QList<std::shared_ptr<TPedido>>& pedidos) {
@@ -64,7 +64,7 @@ private Q_SLOTS:
         preparaPassagem();
         configura(true, false, false);
     }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() { modulos = {}; }
     void init() { limpaPassagem(); }
 
     void pedidoCompleto_data() {
@@ -641,7 +641,7 @@ private Q_SLOTS:
                                 .value("idnuvem")
                                 .toInt();
         TVisaoGravadora visao;
-        importador::ImportaPedidos(visao);
+        importador::ImportaPedidos(*modulos.DM, visao);
         EscreveArquivoIni(pasta.path(), banco);
         QCOMPARE(pedidosDe(idnuvem), 1);
         QCOMPARE(https.Requisicoes().size(), 2);

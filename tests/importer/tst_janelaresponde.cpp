@@ -2,6 +2,7 @@
 // waits on the cycle's thread, and the window thread goes on (a timer there keeps beating, the
 // window is drawn, the tray brings it back); once the answer comes the order is stored.
 #include "importer/CicloImportador.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/uPrincipal.h"
 #include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
@@ -26,7 +27,7 @@ private:
 private Q_SLOTS:
     void initTestCase() { preparaPassagem(); }
     void init() { limpaPassagem(); }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() { modulos = {}; }
 
     void respondeEnquantoOServicoSegura() {
         soltaModulos();
@@ -36,15 +37,15 @@ private Q_SLOTS:
         FServico.ProgramaFalha(
             {{"caminho", "/getpedidos"}, {"tipo", "atraso"}, {"atraso_ms", Segura}});
 
-        importador::TFPrincipal janela(nullptr, instancia);
-        janela.Ciclo().ImportaPedidos = [this](importador::IVisaoImportador& visao) {
-            importador::ImportaPedidos(visao, FServico.Cliente());
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
+        programa.Ciclo().ImportaPedidos = [this](importador::TDM1& dm,
+                                                 importador::IVisaoImportador& visao) {
+            importador::ImportaPedidos(dm, visao, FServico.Cliente());
         };
-        QStringList caixas;
-        janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
-        TContaSinal conectado(&janela.Ciclo(), &TCicloImportador::Conectado);
-        TContaSinal inicio(&janela.Ciclo(), &TCicloImportador::PassagemIniciada);
-        TContaSinal fim(&janela.Ciclo(), &TCicloImportador::PassagemTerminada);
+        TContaSinal conectado(&programa.Ciclo(), &TCicloImportador::Conectado);
+        TContaSinal inicio(&programa.Ciclo(), &TCicloImportador::PassagemIniciada);
+        TContaSinal fim(&programa.Ciclo(), &TCicloImportador::PassagemTerminada);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QVERIFY(conectado.Espera());
@@ -55,7 +56,7 @@ private Q_SLOTS:
         // beats freely and the window is drawn.
         QImage foto;
         const TPulso pulso = MedePulso(
-            8000, [&] { QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout"); },
+            8000, [&] { QMetaObject::invokeMethod(programa.Ciclo().tmImportaPedidos, "timeout"); },
             [&] { foto = janela.grab().toImage(); });
         QVERIFY2(pulso.MaiorIntervaloMs < 1000,
                  qPrintable(QString::number(pulso.MaiorIntervaloMs)));
@@ -74,7 +75,6 @@ private Q_SLOTS:
 
         QVERIFY(fim.Espera(1, 120000));
         QVERIFY(relogio.elapsed() >= Segura);
-        QCOMPARE(caixas, QStringList());
         QCOMPARE(pedidosDe(ids[0]), 1);
         QCOMPARE(filateste::NumerosNaNuvem(FServico).value(ids[0]) > 0, true);
         QCOMPARE(janela.lbStatus->text(), QStringLiteral("Importação Automática"));

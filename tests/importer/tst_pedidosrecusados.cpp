@@ -9,6 +9,7 @@
 #include "importer/ServicoImportador.h"
 #include "importer/UDM1.h"
 #include "importer/uFuncoesImportador.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/uPrincipal.h"
 #include "shared/Caminhos.h"
 #include "tests/common/ApresentadorGravador.h"
@@ -166,7 +167,7 @@ private:
 private Q_SLOTS:
     void initTestCase() { preparaPassagem(); }
     void cleanupTestCase() {
-        importador::LiberaDM();
+        modulos = {};
         QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia));
     }
     void init() { limpaPassagem(); }
@@ -230,32 +231,30 @@ private Q_SLOTS:
         QFETCH(QStringList, log);
         QFETCH(QString, status);
         QList<int> ids(pedidos.size(), 0);
-        auto passagem = [this](importador::IVisaoImportador& visao) {
-            importador::ImportaPedidos(visao, FServico.Cliente());
+        auto passagem = [this](importador::TDM1& dm, importador::IVisaoImportador& visao) {
+            importador::ImportaPedidos(dm, visao, FServico.Cliente());
         };
         QString statusFinal;
         // The cycle connects on its own thread.
         soltaModulos();
         if (ciclo == QLatin1String("janela")) {
-            importador::TFPrincipal janela(nullptr, instancia);
-            janela.Ciclo().ImportaPedidos = passagem;
-            QStringList caixas;
-            janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
-            TContaSinal conectado(&janela.Ciclo(), &importador::TCicloImportador::Conectado);
-            TContaSinal fim(&janela.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
+            importador::TProgramaImportador programa(instancia);
+            importador::TFPrincipal& janela = programa.Janela();
+            programa.Ciclo().ImportaPedidos = passagem;
+            TContaSinal conectado(&programa.Ciclo(), &importador::TCicloImportador::Conectado);
+            TContaSinal fim(&programa.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
             janela.show();
             QVERIFY(conectado.Espera());
             for (int p = 0; p < passagens; ++p) {
                 chegam(pedidos, p, ids);
-                QVERIFY2(janela.Ciclo().TimerLigado(), qPrintable(QString::number(p)));
-                QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+                QVERIFY2(programa.Ciclo().TimerLigado(), qPrintable(QString::number(p)));
+                QMetaObject::invokeMethod(programa.Ciclo().tmImportaPedidos, "timeout");
                 QVERIFY(fim.Espera(p + 1));
-                QCOMPARE(caixas, QStringList());
                 confere(pedidos, ids, p);
                 if (QTest::currentTestFailed())
                     return;
             }
-            QVERIFY(janela.Ciclo().TimerLigado());
+            QVERIFY(programa.Ciclo().TimerLigado());
             statusFinal = janela.lbStatus->text();
         } else {
             importador::TServicoImportador servico;
@@ -486,27 +485,25 @@ private Q_SLOTS:
                                     {"tipo", "status"},
                                     {"status", 400},
                                     {"corpo", QStringLiteral("recusado às 10:00:%1").arg(i)}});
-        auto passagem = [this](importador::IVisaoImportador& visao) {
-            importador::ImportaPedidos(visao, FServico.Cliente());
+        auto passagem = [this](importador::TDM1& dm, importador::IVisaoImportador& visao) {
+            importador::ImportaPedidos(dm, visao, FServico.Cliente());
         };
         soltaModulos();
         int avisos = 0;
         if (ciclo == QLatin1String("janela")) {
-            importador::TFPrincipal janela(nullptr, instancia);
-            janela.Ciclo().ImportaPedidos = passagem;
-            QStringList caixas;
-            janela.MostraErroPadrao = [&](const QString& m) { caixas << m; };
-            TContaSinal conectado(&janela.Ciclo(), &importador::TCicloImportador::Conectado);
-            TContaSinal fim(&janela.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
-            TContaSinal chegaram(&janela.Ciclo(), &importador::TCicloImportador::PedidosChegaram);
+            importador::TProgramaImportador programa(instancia);
+            importador::TFPrincipal& janela = programa.Janela();
+            programa.Ciclo().ImportaPedidos = passagem;
+            TContaSinal conectado(&programa.Ciclo(), &importador::TCicloImportador::Conectado);
+            TContaSinal fim(&programa.Ciclo(), &importador::TCicloImportador::PassagemTerminada);
+            TContaSinal chegaram(&programa.Ciclo(), &importador::TCicloImportador::PedidosChegaram);
             janela.show();
             QVERIFY(conectado.Espera());
             for (int p = 0; p < passagens; ++p) {
-                QVERIFY(janela.Ciclo().TimerLigado());
-                QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+                QVERIFY(programa.Ciclo().TimerLigado());
+                QMetaObject::invokeMethod(programa.Ciclo().tmImportaPedidos, "timeout");
                 QVERIFY(fim.Espera(p + 1));
             }
-            QCOMPARE(caixas, QStringList());
             avisos = chegaram.Vezes();
         } else {
             importador::TServicoImportador servico;

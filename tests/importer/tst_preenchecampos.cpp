@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using importador::DM1;
 using importador::PreencheCampos;
 
 namespace {
@@ -74,6 +73,7 @@ class TstPreencheCampos : public QObject {
     QTemporaryDir pasta;
     const QString banco = QStringLiteral("tst_preenchecampos_importador");
     TApresentadorGravador apresentador;
+    importador::TModulosImportador modulos;
 
     QVariant consulta(const QString& sql) { return ConsultaTeste(banco, sql); }
 
@@ -90,9 +90,9 @@ private Q_SLOTS:
                  QString());
         EscreveArquivoIni(pasta.path(), banco);
         TVisaoGravadora visao;
-        QVERIFY(importador::ConectarBanco(visao));
+        QVERIFY(importador::ConectarBanco(modulos, visao));
     }
-    void cleanupTestCase() { importador::LiberaDM(); }
+    void cleanupTestCase() { modulos = {}; }
 
     // codigo: the text offered to an integer column; null when it cannot be taken.
     void nomesEConversoes_data() {
@@ -119,7 +119,7 @@ private Q_SLOTS:
         objeto.SemColuna = 99;
         objeto.Parcelas.Novo();
 
-        TDataset q(DM1()->ZConnection1, QStringLiteral("select * from copia where id = 0"));
+        TDataset q(modulos.DM->ZConnection1, QStringLiteral("select * from copia where id = 0"));
         q.CachedUpdates = true;
         q.Open();
         q.Insert();
@@ -150,7 +150,7 @@ private Q_SLOTS:
         pedido->Observacao = QString(999, QLatin1Char('a')) + QStringLiteral("ção");
         pedido->Dataentrega = 0;
         pedido->Codpedidovenda = 777;
-        TDataset& tab = DM1()->TabPedido;
+        TDataset& tab = modulos.DM->TabPedido;
         tab.Close();
         tab.Open();
         tab.Insert();
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void propriedadesEColunas() {
         QFETCH(int, indice);
         const TDescritor& classe = Copias[indice].Classe();
-        TDataset& tab = DM1()->*Copias[indice].Tabela;
+        TDataset& tab = (*modulos.DM).*Copias[indice].Tabela;
         tab.Close();
         tab.Open();
         QStringList semColuna;
@@ -199,7 +199,7 @@ private Q_SLOTS:
     }
 
     void consultasDoModulo() {
-        importador::TDM1& dm = *DM1();
+        importador::TDM1& dm = *modulos.DM;
         // A client code that matches no row reads 0.
         dm.TabCliente.Close();
         dm.TabCliente.SetCondicao("codcliente = :c", {{"c", 4242}});

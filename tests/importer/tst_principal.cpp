@@ -3,6 +3,7 @@
 #include "importer/InstanciaUnica.h"
 #include "importer/ModoImportacao.h"
 #include "importer/uFuncoesImportador.h"
+#include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/UAlertaPedido.h"
 #include "importer/ui/uPrincipal.h"
 #include "shared/Caminhos.h"
@@ -10,9 +11,11 @@
 #include "tests/common/BancoTeste.h"
 #include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
+#include "tests/common/LogTeste.h"
 
 #include <cstdio>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -43,12 +46,11 @@ class TstPrincipal : public QObject {
 
     // Shows the window and waits for the connection its show asks the cycle for (none when
     // the window is to end at once).
-    static void mostra(TFPrincipal& janela) {
-        TContaSinal conectado(&janela.Ciclo(), &TCicloImportador::Conectado);
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        if (!janela.Encerrar)
-            QVERIFY(conectado.Espera());
+    static void mostra(importador::TProgramaImportador& programa) {
+        TContaSinal conectado(&programa.Ciclo(), &TCicloImportador::Conectado);
+        programa.Inicia();
+        QVERIFY(QTest::qWaitForWindowExposed(&programa.Janela()));
+        QVERIFY(conectado.Espera());
         QCoreApplication::processEvents();
     }
 
@@ -62,7 +64,8 @@ private Q_SLOTS:
 
     void aparencia() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
         QCOMPARE(janela.size(), QSize(401, 328));
         QCOMPARE(janela.windowTitle(), QStringLiteral("Varelo Importação Versão: 16"));
         QCOMPARE(janela.palette().color(QPalette::Window), QColor(Qt::white));
@@ -74,8 +77,8 @@ private Q_SLOTS:
                  QStringLiteral("Pedidos são baixados automaticamente de 6 em 6 segundos"));
         QVERIFY(janela.lbStatus->font().bold());
         QVERIFY(janela.Label1->font().bold());
-        QCOMPARE(janela.Ciclo().tmImportaPedidos->interval(), 6000);
-        QVERIFY(!janela.Ciclo().TimerLigado());
+        QCOMPARE(programa.Ciclo().tmImportaPedidos->interval(), 6000);
+        QVERIFY(!programa.Ciclo().TimerLigado());
         QCOMPARE(janela.RxTrayIcon1->toolTip(), QStringLiteral("Importador de Pedidos Quandor"));
         QCOMPARE(janela.PMSAbrir->text(), QStringLiteral("Abrir"));
         QCOMPARE(janela.Sair1->text(), QStringLiteral("Sair"));
@@ -87,26 +90,27 @@ private Q_SLOTS:
 
     void modoAutomaticoEManual() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
 
         defineModo(true);
-        mostra(janela);
+        mostra(programa);
         QVERIFY(!janela.edtRazaoSocial->text().isEmpty());
         QVERIFY(!janela.edtCnpj->text().isEmpty());
         QCOMPARE(janela.lbStatus->text(), QStringLiteral("Importação Automática"));
         QVERIFY(!janela.btnImportar->isEnabled());
-        QVERIFY(janela.Ciclo().TimerLigado());
+        QVERIFY(programa.Ciclo().TimerLigado());
         QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-automatico.png")));
 
         // Shown again from the tray: it reconnects and reads the mode anew.
         defineModo(false);
         janela.hide();
-        TContaSinal conectado(&janela.Ciclo(), &TCicloImportador::Conectado);
+        TContaSinal conectado(&programa.Ciclo(), &TCicloImportador::Conectado);
         janela.PMSAbrirClick();
         QVERIFY(conectado.Espera());
         QCOMPARE(janela.lbStatus->text(), QString());
         QVERIFY(janela.btnImportar->isEnabled());
-        QVERIFY(!janela.Ciclo().TimerLigado());
+        QVERIFY(!programa.Ciclo().TimerLigado());
         QCOMPARE(apresentador.Carregando.count(QStringLiteral("abre")), 2);
         QVERIFY(SalvaFoto(&janela, QStringLiteral("importador-manual.png")));
         QVERIFY(apresentador.Alertas.isEmpty());
@@ -126,9 +130,10 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, foto);
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
         defineModo(true);
-        mostra(janela);
+        mostra(programa);
         janela.DefineStatus(texto);
         QCOMPARE(janela.lbStatus->text(), texto);
         QVERIFY(QFontMetrics(janela.lbStatus->font()).horizontalAdvance(texto) <=
@@ -137,30 +142,31 @@ private Q_SLOTS:
     }
 
     // The timer is switched off before a pass; a pass that fails leaves it off and its error
-    // reaches the standard error box; a click during a pass does not start another.
+    // is shown once, in the alert (no error box after it); a click during a pass does not
+    // start another.
     void cicloDoTimer() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
         defineModo(false);
+        logteste::Limpa();
 
         // The passes run on the cycle's thread: the first one waits there until the test has
         // clicked, the second one fails.
         std::atomic<int> passos{0};
         std::atomic<bool> timerDuranteOPasso{true};
         QSemaphore emAndamento, solta;
-        janela.Ciclo().ImportaPedidos = [&](IVisaoImportador& visao) {
+        programa.Ciclo().ImportaPedidos = [&](importador::TDM1&, IVisaoImportador& visao) {
             const int passo = ++passos;
-            timerDuranteOPasso = janela.Ciclo().TimerLigado();
+            timerDuranteOPasso = programa.Ciclo().TimerLigado();
             if (passo > 1)
                 throw EErro(QStringLiteral("resposta do servidor"));
             emAndamento.release();
             solta.acquire();
             visao.DefineModo(true);
         };
-        QStringList errosMostrados;
-        janela.MostraErroPadrao = [&](const QString& m) { errosMostrados << m; };
-        mostra(janela);
-        TContaSinal fim(&janela.Ciclo(), &TCicloImportador::PassagemTerminada);
+        mostra(programa);
+        TContaSinal fim(&programa.Ciclo(), &TCicloImportador::PassagemTerminada);
 
         QVERIFY(janela.btnImportar->isEnabled());
         janela.btnImportarClick();
@@ -172,24 +178,34 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(passos.load(), 1);
         QVERIFY(!timerDuranteOPasso);
-        QVERIFY(janela.Ciclo().TimerLigado());
+        QVERIFY(programa.Ciclo().TimerLigado());
 
-        QMetaObject::invokeMethod(janela.Ciclo().tmImportaPedidos, "timeout");
+        QMetaObject::invokeMethod(programa.Ciclo().tmImportaPedidos, "timeout");
         QVERIFY(fim.Espera(2));
         QCOMPARE(passos.load(), 2);
         QVERIFY(!timerDuranteOPasso);
-        QCOMPARE(errosMostrados, QStringList{QStringLiteral("resposta do servidor")});
-        QVERIFY(!janela.Ciclo().TimerLigado());
-        QVERIFY(!janela.Ciclo().Ocupado());
+        QCOMPARE(apresentador.Textos(), QStringList{QStringLiteral("resposta do servidor")});
+        QCOMPARE(logteste::Funcoes(), QStringList{QStringLiteral("ImportaPedidos")});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!w->inherits("QMessageBox"));
+        QVERIFY(!programa.Ciclo().TimerLigado());
+        QVERIFY(!programa.Ciclo().Ocupado());
     }
 
     void fecharEncerraOPrograma() {
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
-        QSignalSpy fim(&janela, &TFPrincipal::ProgramaEncerrado);
-        mostra(janela);
+        importador::TProgramaImportador programa(instancia);
+        importador::TFPrincipal& janela = programa.Janela();
+        QSignalSpy fim(&programa, &importador::TProgramaImportador::Terminou);
+        mostra(programa);
+        QPointer<QObject> ciclo(&programa.Ciclo());
+        QPointer<QWidget> guarda(&janela);
         janela.Sair1Click();
         QCOMPARE(fim.count(), 1);
+        // The end in order: the cycle is gone (on its thread), then the windows.
+        programa.Encerra();
+        QVERIFY(!ciclo);
+        QVERIFY(!guarda);
     }
 
     void semBancoEncerra() {
@@ -204,10 +220,11 @@ private Q_SLOTS:
             ini.write("[dadosbanco]\nporta=abc\n");
         }
         TApresentadorGravador apresentador;
-        TFPrincipal janela(nullptr, instancia);
-        QSignalSpy fim(&janela, &TFPrincipal::ProgramaEncerrado);
-        mostra(janela);
-        QCOMPARE(fim.count(), 1);
+        importador::TProgramaImportador programa(instancia);
+        QSignalSpy fim(&programa, &importador::TProgramaImportador::Terminou);
+        mostra(programa);
+        // It ends once the alert was answered (the recorder answers at once).
+        QTRY_COMPARE(fim.count(), 1);
         QCOMPARE(apresentador.Textos(),
                  QStringList{
                      QStringLiteral("Não foi possível estabelecer conexão com o Banco de dados!")});
@@ -234,14 +251,12 @@ private Q_SLOTS:
             QCOMPARE(primeira.state(), QProcess::Running);
 
             TApresentadorGravador apresentador;
-            TFPrincipal janela(nullptr, instancia);
-            QVERIFY(janela.Encerrar);
+            importador::TProgramaImportador programa(instancia);
+            QVERIFY(!programa.Unico());
             QCOMPARE(apresentador.Textos(),
                      QStringList{QStringLiteral("Varelo Importador Já Está Sendo Executado!")});
-            QSignalSpy fim(&janela, &TFPrincipal::ProgramaEncerrado);
-            mostra(janela);
-            QCOMPARE(fim.count(), 1);
-            QVERIFY(janela.edtRazaoSocial->text().isEmpty());
+            // Nothing else was made: no window, no cycle, no connection.
+            QVERIFY(QApplication::topLevelWidgets().isEmpty());
             QVERIFY(apresentador.Carregando.isEmpty());
             QCOMPARE(primeira.state(), QProcess::Running);
             primeira.kill();
@@ -250,8 +265,8 @@ private Q_SLOTS:
 
         // Once the other process is gone, the name is free again.
         {
-            TFPrincipal outra(nullptr, instancia);
-            QVERIFY(!outra.Encerrar);
+            importador::TProgramaImportador outra(instancia);
+            QVERIFY(outra.Unico());
 #ifdef Q_OS_WIN
             // The named mutex is held: a further start sees it.
             const importador::TInstanciaUnica terceira(instancia);

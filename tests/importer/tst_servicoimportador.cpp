@@ -108,7 +108,6 @@ private Q_SLOTS:
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
         escreveIni(pasta.path());
     }
-    void cleanupTestCase() { importador::LiberaDM(); }
     void init() {
         FServico.Limpa();
         logteste::Limpa();
@@ -185,9 +184,10 @@ private Q_SLOTS:
         TServicoImportador servico;
         std::atomic<int> conexoes{0};
         const auto conecta = servico.Ciclo().Conexao;
-        servico.Ciclo().Conexao = [&](importador::IVisaoImportador& visao) {
+        servico.Ciclo().Conexao = [&](importador::TModulosImportador& modulos,
+                                      importador::IVisaoImportador& visao) {
             ++conexoes;
-            return conecta(visao);
+            return conecta(modulos, visao);
         };
         servico.Ciclo().Sorteio = [=] { return sorteio; };
         QList<int> esperas;
@@ -217,7 +217,8 @@ private Q_SLOTS:
         TApresentadorGravador apresentador;
         TServicoImportador servico;
         std::atomic<int> conexoes{0};
-        servico.Ciclo().Conexao = [&](importador::IVisaoImportador&) {
+        servico.Ciclo().Conexao = [&](importador::TModulosImportador&,
+                                      importador::IVisaoImportador&) {
             ++conexoes;
             return false;
         };

@@ -176,7 +176,6 @@ class TstBackoffice : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
 
     void esquemaCarregaDeNovoSobreDados_data();
     void esquemaCarregaDeNovoSobreDados();
@@ -230,10 +229,6 @@ void TstBackoffice::initTestCase() {
 void TstBackoffice::cleanupTestCase() {
     FEsquema.reset();
     FDemo.reset();
-}
-
-void TstBackoffice::cleanup() {
-    LiberaDMConexao();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,7 +675,8 @@ void TstBackoffice::ativarDBSemErros() {
     principal.Port = servidor.Porta;
     principal.Password = servidor.Senha;
     principal.Database = banco;
-    AtivarDB(principal, 0);
+    TDMConexao modulo;
+    AtivarDB(modulo, principal, 0);
     QCOMPARE(apresentador.Textos(), QStringList());
     QVERIFY(!QFile::exists(CaminhoArquivoLog()));
 }

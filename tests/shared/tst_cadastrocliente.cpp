@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
@@ -195,17 +197,25 @@ void TstCadastroCliente::usaSeletor(TForm& f,
     QCOMPARE(f.SelecaoCidade(), nullptr); // destroyed after use
 }
 
+// Nothing is made until the forms are first asked for; then both, hidden, once.
 void TstCadastroCliente::criaEscondidosNoInicio() {
-    QCOMPARE(FCadastroClienteUtilOffline(), nullptr);
-    CriaFormulariosOffline(*FConexao);
-    TForm* f = FCadastroClienteUtilOffline();
-    QVERIFY(f);
-    QVERIFY(!f->isVisible());
-    QVERIFY(f->SelecaoCidade());
-    QVERIFY(!f->SelecaoCidade()->isVisible());
-    QVERIFY(f->Nome.isEmpty() && f->CPF.isEmpty());
-    LiberaFormulariosOffline();
-    QCOMPARE(FCadastroClienteUtilOffline(), nullptr);
+    QPointer<TForm> f;
+    {
+        TFormulariosOffline formularios(QStringLiteral("tst_cadastrocliente.Formularios"));
+        QVERIFY(!formularios.Criados());
+        const qsizetype janelas = QApplication::topLevelWidgets().size();
+        QCOMPARE(QSqlDatabase::connectionNames().filter(QStringLiteral("Formularios")).size(), 0);
+        f = &formularios.Cadastro();
+        QVERIFY(formularios.Criados());
+        QCOMPARE(&formularios.Cadastro(), f.data());
+        QCOMPARE(QApplication::topLevelWidgets().size(), janelas + 2);
+        QVERIFY(!f->isVisible());
+        QVERIFY(f->SelecaoCidade());
+        QVERIFY(!f->SelecaoCidade()->isVisible());
+        QVERIFY(f->Nome.isEmpty() && f->CPF.isEmpty());
+    }
+    QVERIFY(!f);
+    QCOMPARE(QSqlDatabase::connectionNames().filter(QStringLiteral("Formularios")).size(), 0);
 }
 
 void TstCadastroCliente::aoMostrar() {
