@@ -14,13 +14,17 @@
 #include "dto/Dto.Vendedor.h"
 #include "dto/Dto.VinculoProdutoCfop.h"
 #include "dto/Erro.h"
-#include "exporter/uDM1.h"
-#include "exporter/uFuncoesExportador.h"
 
 #include <array>
 #include <QSqlRecord>
 
 namespace exportador {
+
+const QString ColunaTotal = QStringLiteral("total_alteracoes");
+// Counted by the server in the same execution: the sort that orders the rows has them all
+// before the first one leaves, so the count costs little, while a count of its own would run
+// the whole query a second time. It comes last, so that the columns keep their places.
+const QString ColunaTotalAlteracoes = QStringLiteral(", count(*) over () as ") + ColunaTotal;
 
 namespace {
 template <class L> std::unique_ptr<TJsonDTO> cria() {
@@ -42,9 +46,7 @@ const TTabelaExportada Tabelas[] = {
      .CriaLista = &cria<TListaConfiguracao>,
      .Caminho = "/atualizaconfiguracao",
      .LoteUnico = true,
-     // Without a row the picture switch reads off.
-     .AntesDaConsulta = &TExportador::DesligaImagens,
-     .AoLerLinha = &TExportador::LeConfiguracao},
+     .Tratamento = TTratamento::ChaveDasImagens},
 
     {.Nome = "ExportaFormaPagamento",
      .Legenda = "Formas de Pagamento",
@@ -123,9 +125,9 @@ const TTabelaExportada Tabelas[] = {
      .Caminho = "/atualizaproduto",
      .ColunaVersao = "versao_produto",
      .CampoVersao = &TVersao::Produto,
-     .AoLerLinha = &TExportador::AdicionaFoto,
-     // The picture's file name gives the picture (AdicionaFoto); the group's and the brand's
-     // names and the date of the last order are the service's own.
+     .Tratamento = TTratamento::FotoDoProduto,
+     // The picture's file name gives the picture; the group's and the brand's names and the
+     // date of the last order are the service's own.
      .ColunasSemCampo = "imagem",
      .CamposSemColuna = "foto grupo marca dataultimopedido"},
 
@@ -216,6 +218,31 @@ const TTabelaExportada Tabelas[] = {
 QStringList nomes(const char* texto) {
     return QString::fromLatin1(texto).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
+
+QString textoAlteracoes(const TConsultaAlteracoes& c) {
+    const QString chave = QLatin1String(c.Chave);
+    const QString nome = chave.mid(chave.indexOf(QLatin1Char('.')) + 1);
+    QString sql = QStringLiteral("select COALESCE(o.deletado,false) as deletado, case when %1 is "
+                                 "null then o.codigo else %1 end as %2, %3%4 from %5 ")
+                      .arg(chave, nome, QLatin1String(c.Colunas), ColunaTotalAlteracoes,
+                           QLatin1String(c.Tabela));
+    if (*c.Juncoes)
+        sql += QLatin1String(c.Juncoes) + QLatin1Char(' ');
+    sql += QStringLiteral("full join %1 o on o.codigo=%2 where case when o.deletado = false and "
+                          "%2 is null then false else true end and case when :versao > -1 then "
+                          "o.id > :versao else true end")
+               .arg(QLatin1String(c.Log), chave);
+    if (*c.Condicoes)
+        sql += QLatin1Char(' ') + QLatin1String(c.Condicoes);
+    sql += QStringLiteral(" group by o.deletado, o.codigo, %1, %2 order by o.deletado desc")
+               .arg(chave, QLatin1String(c.Agrupamento ? c.Agrupamento : c.Colunas));
+    return sql;
+}
+
+QString colunaVersao(const char* log, const char* coluna) {
+    return QStringLiteral("(select COALESCE(max(id),0) from %1) as %2")
+        .arg(QLatin1String(log), QLatin1String(coluna));
+}
 } // namespace
 
 std::span<const TTabelaExportada> TabelasExportadas() {
@@ -237,6 +264,19 @@ std::size_t IndiceTabela(const TTabelaExportada& tabela) {
             return i;
     throw EErro(
         QStringLiteral("%1 não está entre as tabelas exportadas").arg(QLatin1String(tabela.Nome)));
+}
+
+QString TextoConsulta(const TTabelaExportada& tabela) {
+    return tabela.Alteracoes.Tabela ? textoAlteracoes(tabela.Alteracoes)
+                                    : QString::fromUtf8(tabela.Consulta);
+}
+
+QString TextoVersoes() {
+    QStringList colunas{colunaVersao(LogEmitente, ColunaVersaoEmitente)};
+    for (const TTabelaExportada& t : Tabelas)
+        if (t.ColunaVersao)
+            colunas << colunaVersao(t.Alteracoes.Log, t.ColunaVersao);
+    return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "));
 }
 
 TNomesSemPar NomesSemPar(const TTabelaExportada& tabela) {

@@ -4,6 +4,7 @@
 #include "dto/Pkg.Json.DTO.h"
 
 #include <memory>
+#include <QString>
 #include <QStringList>
 #include <span>
 #include <string_view>
@@ -11,15 +12,12 @@
 #include <vector>
 
 class QSqlRecord;
-class TDataset;
 
 namespace exportador {
 
-class TExportador;
-
 // One change-log query: a master table (alias, key) with its change log, fully joined so that
 // deletions (no master row) and, for a version below 0, rows never changed both come back.
-// The data module writes its text (uDM1.cpp).
+// Its text is TextoConsulta's.
 struct TConsultaAlteracoes {
     const char* Tabela = nullptr;      // "cliente c", or the source of the joins
     const char* Chave = nullptr;       // "c.codcliente"
@@ -28,6 +26,16 @@ struct TConsultaAlteracoes {
     const char* Condicoes = "";        // ANDed after the two common ones
     const char* Colunas = nullptr;     // master columns, as selected
     const char* Agrupamento = nullptr; // the same columns without expressions; null: Colunas
+};
+
+// What the work does with a table beyond filling its records from the columns.
+enum class TTratamento {
+    Nenhum,
+    // The configuration sets the run's picture switch: off before the query (a table without a
+    // row leaves it off), then as its row says.
+    ChaveDasImagens,
+    // A product's record gets the picture its column "imagem" names, when the switch is on.
+    FotoDoProduto,
 };
 
 // An exported table: its query, its list and endpoint, its version, and what differs between
@@ -44,13 +52,10 @@ struct TTabelaExportada {
     const char* ColunaVersao = nullptr; // QVersao's column; null: no version, sent on every run
     qint32 TVersao::*CampoVersao = nullptr;
     bool LoteUnico = false; // every row in one request, sent even when there is none
-    // Called before the query is opened; null: nothing.
-    void (TExportador::*AntesDaConsulta)() = nullptr;
-    // Called on each record once the columns filled it, with its row; null: nothing.
-    void (TExportador::*AoLerLinha)(TObjetoDTO& registro, const TDataset& linha) = nullptr;
-    // Space-separated, in lower case: the query's columns that fill no field (read by
-    // AoLerLinha), and the fields that no column fills (AoLerLinha fills them, or the service
-    // has them at their defaults). Those every table shares are in NomesSemPar.
+    TTratamento Tratamento = TTratamento::Nenhum;
+    // Space-separated, in lower case: the query's columns that fill no field (its Tratamento
+    // reads them), and the fields that no column fills (its Tratamento fills them, or the
+    // service has them at their defaults). Those every table shares are in NomesSemPar.
     const char* ColunasSemCampo = "";
     const char* CamposSemColuna = "";
 };
@@ -61,6 +66,22 @@ std::span<const TTabelaExportada> TabelasExportadas();
 const TTabelaExportada& TabelaExportada(std::string_view nome);
 // An entry's place in TabelasExportadas(); raises EErro for one that is not there.
 std::size_t IndiceTabela(const TTabelaExportada& tabela);
+
+// The SQL of an entry's query: its change-log query, which takes the parameter "versao" (0 or
+// more: the rows changed after that version; -1 or less: every row), or its Consulta.
+QString TextoConsulta(const TTabelaExportada& tabela);
+// The last column of every change-log query: its number of rows, on each row. Its name, and
+// the column as it stands in the queries' text.
+extern const QString ColunaTotal;
+extern const QString ColunaTotalAlteracoes;
+
+// The emitter is sent on its own before the tables, but its version moves like theirs.
+inline constexpr const char* LogEmitente = "offline_emitente";
+inline constexpr const char* ColunaVersaoEmitente = "versao_emitente";
+// The local versions, one row: for the emitter and each entry with a version, the last
+// number of its change log (0 while it is empty), in the column named by ColunaVersaoEmitente
+// or the entry's ColunaVersao.
+QString TextoVersoes();
 
 // The fields every list item may have that the exporter fills itself: the emitter's document
 // (the token) on every record, the local version on the records of a versioned table.

@@ -11,9 +11,8 @@
 namespace exportador {
 
 // The exporter's data module: the main connection and its queries. Each exported table
-// (TabelasExportadas) has its query, built from its entry. The change-log queries take the
-// parameter "versao" (the service's version of their table): 0 or more gives the rows changed
-// after that version, -1 or less every row of the table.
+// (TabelasExportadas) has its query, and QVersao reads the tables' local versions; the entries
+// give their text (TextoConsulta, TextoVersoes).
 class TDM1 {
 public:
     // `nomeConexao`: the connection's name among the process's (two modules need two names).
@@ -35,9 +34,6 @@ void AbreAlteracoes(TDataset& consulta, int versao);
 // The number of rows of a change-log query just opened, read from its first row (each row
 // carries it in its last column, total_alteracoes); 0 when it gave none.
 int TotalAlteracoes(const TDataset& consulta);
-// That last column's name, and the column as it stands in the change-log queries' text.
-extern const QString ColunaTotal;
-extern const QString ColunaTotalAlteracoes;
 // The number of rows that a change-log query gives for `versao`, counted by the server, so
 // the rows themselves are read one at a time.
 int ContaAlteracoes(TConexao& conexao, const TDataset& consulta, int versao);

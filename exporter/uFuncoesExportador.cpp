@@ -247,12 +247,12 @@ void TExportador::ExportaVersoes() {
 }
 
 void TExportador::ExportaEmitente() {
-    const int local = VersaoLocal("versao_emitente");
+    const int local = VersaoLocal(ColunaVersaoEmitente);
     if (!Versoes)
         throw EErro(QStringLiteral("Versões não carregadas"));
     if (Versoes->Emitente >= local) {
         if (Versoes->Emitente > local)
-            registraVersaoAtras("ExportaEmitente", "versao_emitente", local, Versoes->Emitente);
+            registraVersaoAtras("ExportaEmitente", ColunaVersaoEmitente, local, Versoes->Emitente);
         return;
     }
     CarregaDadosEmitente();
@@ -311,15 +311,21 @@ void TExportador::ExportaHistoricoPedido() {
     Exporta(TabelaExportada("ExportaHistoricoPedido"));
 }
 
-void TExportador::DesligaImagens() {
-    FUsarMetodoImagemPasta = false;
-    FExportarImagem = false;
-}
-
-void TExportador::LeConfiguracao(TObjetoDTO& registro, const TDataset&) {
-    const auto& configuracao = static_cast<const TConfiguracao&>(registro);
-    FUsarMetodoImagemPasta = configuracao.Usarmetodoimagempasta;
-    FExportarImagem = configuracao.Exportarimagemprodutoordix;
+void TExportador::Trata(const TTabelaExportada& tabela, TObjetoDTO& registro,
+                        const TDataset& linha) {
+    switch (tabela.Tratamento) {
+    case TTratamento::Nenhum:
+        break;
+    case TTratamento::ChaveDasImagens: {
+        const auto& configuracao = static_cast<const TConfiguracao&>(registro);
+        FUsarMetodoImagemPasta = configuracao.Usarmetodoimagempasta;
+        FExportarImagem = configuracao.Exportarimagemprodutoordix;
+        break;
+    }
+    case TTratamento::FotoDoProduto:
+        AdicionaFoto(registro, linha);
+        break;
+    }
 }
 
 void TExportador::AdicionaFoto(TObjetoDTO& registro, const TDataset& linha) {
@@ -368,8 +374,11 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
         }
     };
     try {
-        if (tabela.AntesDaConsulta)
-            (this->*tabela.AntesDaConsulta)();
+        // Without a configuration row the pictures stay off.
+        if (tabela.Tratamento == TTratamento::ChaveDasImagens) {
+            FUsarMetodoImagemPasta = false;
+            FExportarImagem = false;
+        }
         TDataset& consulta = FDM.Consulta(tabela);
         int total = 0;
         {
@@ -427,8 +436,7 @@ void TExportador::Exporta(const TTabelaExportada& tabela) {
                     campo->Grava(*registro, consulta.Valor(coluna));
                 if (versao)
                     versao->Grava(*registro, local);
-                if (tabela.AoLerLinha)
-                    (this->*tabela.AoLerLinha)(*registro, consulta);
+                Trata(tabela, *registro, consulta);
                 lote.push_back(std::move(registro));
             }
             if (!tabela.LoteUnico &&

@@ -85,13 +85,6 @@ public:
     // The picture switch as the last configuration row read left it (both flags true).
     bool ExportaImagens() const { return FUsarMetodoImagemPasta && FExportarImagem; }
 
-    // What the exported tables call on their way (TabelasExportadas.cpp): the picture switch
-    // turned off before the configuration is read, and set from its row; a product's picture
-    // added to its record when the switch is on.
-    void DesligaImagens();
-    void LeConfiguracao(TObjetoDTO& registro, const TDataset& linha);
-    void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
-
     static constexpr int TamanhoLote = 500;
 
     // Set by a benchmark to learn where the time goes; null costs nothing.
@@ -102,6 +95,9 @@ private:
     // every row of a table without one) and raises the service's version of it; a table whose
     // version the service holds already is skipped.
     void Exporta(const TTabelaExportada& tabela);
+    // What a table's Tratamento adds to a record once the columns filled it.
+    void Trata(const TTabelaExportada& tabela, TObjetoDTO& registro, const TDataset& linha);
+    void AdicionaFoto(TObjetoDTO& registro, const TDataset& linha);
     QString Token() const;
     int VersaoLocal(const char* coluna) const;
 

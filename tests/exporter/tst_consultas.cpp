@@ -69,13 +69,21 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { FDM.reset(); }
 
+    // One column per version a run moves, the emitter's and each entry's, at 0 while its change
+    // log is empty; a change log no entry reads is left alone.
     void versoes() {
         FDM->QVersao.Close();
         FDM->QVersao.Open();
-        QCOMPARE(FDM->QVersao.Registro().count(), 27);
-        for (int i = 0; i < 27; ++i)
+        QStringList esperadas{QLatin1String(exportador::ColunaVersaoEmitente)};
+        for (const exportador::TTabelaExportada& t : exportador::TabelasExportadas())
+            if (t.ColunaVersao)
+                esperadas << QLatin1String(t.ColunaVersao);
+        QStringList colunas;
+        for (int i = 0; i < FDM->QVersao.Registro().count(); ++i) {
+            colunas << FDM->QVersao.Registro().fieldName(i);
             QCOMPARE(FDM->QVersao.Registro().value(i).toInt(), 0);
-        QCOMPARE(FDM->QVersao.Registro().fieldName(26), QStringLiteral("versao_historicopedido"));
+        }
+        QCOMPARE(colunas, esperadas);
         sql("insert into marca (marcadescricao) values ('A'), ('B')");
         FDM->QVersao.Close();
         FDM->QVersao.Open();

@@ -1,14 +1,21 @@
 // The table of exported tables against the demo database: the names that must match between
-// each query and its list's items, and between an entry and the version it moves.
+// each query and its list's items, and between an entry and the version it moves, also through
+// a whole run and the reference service.
 #include "dto/Erro.h"
+#include "exporter/ApiExportador.h"
+#include "exporter/IVisaoExportador.h"
 #include "exporter/TabelasExportadas.h"
 #include "exporter/uDM1.h"
+#include "exporter/uFuncoesExportador.h"
+#include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
+#include "tests/service/ServicoTeste.h"
 
 #include <algorithm>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace exportador;
@@ -27,6 +34,12 @@ QStringList camposDosItens(const TTabelaExportada& tabela) {
             campos << QString::fromLatin1(c.ChaveEscrita).toLower();
     return campos;
 }
+
+class TVisaoMuda : public IVisaoExportador {
+public:
+    void MostraEmitente(const QString&, const QString&) override {}
+    void MostraProgresso(const QString&, const QString&, int, int, bool) override {}
+};
 } // namespace
 
 class TstTabelasExportadas : public QObject {
@@ -152,6 +165,55 @@ private Q_SLOTS:
                 QString());
             QVERIFY2(lida == marca, t.Nome);
         }
+    }
+
+    // A whole run saves back every version the service held: the emitter's and each entry's
+    // raised to the last number of its change log, the others as they were. The service holds
+    // a value of its own in each, below every local one (each demo change log has rows).
+    void execucaoGuardaCadaVersao() {
+        TServicoTeste servico;
+        const QString erro = servico.Inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const TApresentadorGravador alertas;
+        TVisaoMuda visao;
+        QTemporaryDir fotos;
+        TExportador exportador(*FDM, visao, servico.Cliente(), fotos.path());
+        exportador.CarregaDadosEmitente();
+        const QString token = exportador.Emitente->Cnpjcpf;
+        QVERIFY(!token.isEmpty());
+
+        TVersao guardada;
+        guardada.CnpjCpf_Emitente = token;
+        int proprio = -2;
+        for (const TCampo& c : guardada.Descritor().Campos)
+            if (c.Tipo == TTipoCampo::Inteiro)
+                c.Grava(guardada, proprio--);
+        QCOMPARE(ApiSalvaVersao(servico.Cliente(), token, guardada)->StatusCode, 200);
+
+        TVersao esperada;
+        esperada.SetAsJsonUtf8(guardada.AsJsonUtf8());
+        const auto ultima = [this](const char* log) {
+            return ConsultaTeste(FBanco,
+                                 QStringLiteral("select max(id) from ") + QLatin1String(log))
+                .toInt();
+        };
+        esperada.Emitente = ultima(LogEmitente);
+        QVERIFY(esperada.Emitente > 0);
+        for (const TTabelaExportada& t : TabelasExportadas())
+            if (t.CampoVersao) {
+                esperada.*t.CampoVersao = ultima(t.Alteracoes.Log);
+                QVERIFY2(esperada.*t.CampoVersao > 0, t.Nome);
+            }
+
+        exportador.ExportaTabelas();
+        QCOMPARE(alertas.Textos(), QStringList());
+        const QJsonObject salva =
+            servico
+                .AdminJson(QStringLiteral("/dev/versao?emitente=") + QUrl::toPercentEncoding(token))
+                .object();
+        // As text, so that a failure shows the members side by side.
+        QCOMPARE(QJsonDocument(salva).toJson(QJsonDocument::Compact),
+                 QJsonDocument::fromJson(esperada.AsJsonUtf8()).toJson(QJsonDocument::Compact));
     }
 };
 
