@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/Dataset.h"
+#include "shared/Remessa.h"
 
 class TConexao;
 

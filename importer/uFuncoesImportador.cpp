@@ -2,26 +2,22 @@
 
 #include "dto/Erro.h"
 #include "importer/ApiImportador.h"
+#include "importer/Confirmacoes.h"
+#include "importer/FalhasDaPassagem.h"
 #include "importer/IVisaoImportador.h"
 #include "importer/ModoImportacao.h"
+#include "importer/ModuloConectado.h"
 #include "importer/PreencheCampos.h"
+#include "importer/ResolucaoCliente.h"
 #include "importer/TravaImportacao.h"
 #include "importer/UDM1.h"
 #include "shared/ArquivoIni.h"
 #include "shared/ClienteHttp.h"
-#include "shared/EnvioEmSegundoPlano.h"
-#include "shared/uFuncoesUteis.h"
+#include "shared/Remessa.h"
 
-#include <algorithm>
-#include <functional>
-#include <iterator>
 #include <optional>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
-#include <QMutex>
-#include <QQueue>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -50,119 +46,6 @@ struct TPedidoLocal {
 // The stored rows of each idnuvem, oldest first.
 using TPedidosLocais = QHash<int, QList<TPedidoLocal>>;
 
-void registraErro(const QString& funcao, const QString& erro) {
-    GravaLogErro(QString(), QString(), funcao, erro, true);
-}
-
-// What was logged and shown in this run of the program, so that what fails alike on every
-// pass (an order the database refuses, a confirmation the service refuses) is reported the
-// first time, not every 6 seconds, while a new error is reported again. Bounded: past its size
-// the oldest are forgotten, and reported once more if they come back.
-class TJaRelatados {
-public:
-    // True the first time `chave` is seen (and remembers it).
-    bool Novo(const QString& chave) {
-        const QMutexLocker trava(&FTrava);
-        if (FChaves.contains(chave))
-            return false;
-        if (FOrdem.size() >= Maximo)
-            FChaves.remove(FOrdem.dequeue());
-        FChaves.insert(chave);
-        FOrdem.enqueue(chave);
-        return true;
-    }
-    void Esquece() {
-        const QMutexLocker trava(&FTrava);
-        FChaves.clear();
-        FOrdem.clear();
-    }
-
-private:
-    static constexpr qsizetype Maximo = 4096;
-    QMutex FTrava;
-    QSet<QString> FChaves;
-    QQueue<QString> FOrdem;
-};
-
-TJaRelatados jaRelatados;
-
-// An error's first line: the lines after it hold the server's detail, which may name the row
-// as this pass made it (a key drawn anew on every pass).
-QString primeiraLinha(const QString& erro) {
-    return erro.section(QLatin1Char('\n'), 0, 0);
-}
-
-// Logs and shows an order's failure the first time it fails for this reason in this run (by
-// default, the error's first line).
-void registraFalhaDoPedido(const QString& funcao, const QString& erro,
-                           const QString& motivo = QString()) {
-    if (jaRelatados.Novo(funcao + QLatin1Char('\n') +
-                         (motivo.isEmpty() ? primeiraLinha(erro) : motivo)))
-        registraErro(funcao, erro);
-}
-
-// What makes two database errors the same: the server's error code (SQLSTATE, which the
-// error's text ends with), or, without one, its first line.
-QString motivoDoBanco(const QString& erro) {
-    static const QRegularExpression codigo(QStringLiteral("\\(([0-9A-Z]{5})\\)\\s*$"));
-    const QRegularExpressionMatch m = codigo.match(erro);
-    return m.hasMatch() ? QStringLiteral("SQLSTATE ") + m.captured(1) : primeiraLinha(erro);
-}
-
-// The failures of a pass's orders, reported when the pass ends: one log entry and one alert
-// per function and reason, naming the orders that failed for it and had not been reported for
-// it in this run yet. Several orders refused alike make one alert, not one each, and an order
-// refused alike on every pass is reported once. The reason is never a text the service wrote
-// (it may carry a time stamp): an endpoint and an HTTP status, a database error code.
-class TFalhasDaPassagem {
-public:
-    // `texto`: the entry of this order alone; `varios`: the start of the entry that names
-    // several (its "%1" becomes their list), followed by `causa`.
-    void Adiciona(int idnuvem, const QString& funcao, const QString& motivo, const QString& texto,
-                  const QString& varios, const QString& causa) {
-        const QString chave = funcao + QLatin1Char('\n') + motivo;
-        auto it = std::find_if(FGrupos.begin(), FGrupos.end(),
-                               [&](const TGrupo& g) { return g.Chave == chave; });
-        if (it == FGrupos.end()) {
-            FGrupos.push_back(TGrupo{chave, funcao, texto, varios, causa, {}});
-            it = std::prev(FGrupos.end());
-        }
-        if (!it->Pedidos.contains(idnuvem) &&
-            jaRelatados.Novo(QString::number(idnuvem) + QLatin1Char('\n') + chave))
-            it->Pedidos << idnuvem;
-    }
-
-    // Writes the entries (and shows the alerts) of the failures gathered, once.
-    void Relata() noexcept {
-        for (const TGrupo& g : std::exchange(FGrupos, {})) {
-            if (g.Pedidos.isEmpty())
-                continue;
-            QStringList numeros;
-            for (int id : g.Pedidos)
-                numeros << QStringLiteral("Nº%1").arg(id);
-            try {
-                registraErro(g.Funcao,
-                             g.Pedidos.size() == 1
-                                 ? g.Texto
-                                 : g.Varios.arg(numeros.join(QStringLiteral(", "))) + g.Causa);
-            } catch (...) {
-                // The log could not take it: the orders are tried again all the same.
-            }
-        }
-    }
-
-private:
-    struct TGrupo {
-        QString Chave;
-        QString Funcao;
-        QString Texto;
-        QString Varios;
-        QString Causa;
-        QList<int> Pedidos;
-    };
-    std::vector<TGrupo> FGrupos;
-};
-
 TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
     TConfiguracaoPassagem config;
     config.Automatico = ImportacaoAutomatica(dm);
@@ -172,93 +55,6 @@ TConfiguracaoPassagem leConfiguracao(TDM1& dm) {
         dm.QConfiguracao.FieldByName(QStringLiteral("gravarpedidofechadoimportadoordixmobile"))
             .toBool();
     return config;
-}
-
-TDM1& moduloConectado(TDM1& dm) {
-    if (!dm.ZConnection1.Connected())
-        throw EErro(QStringLiteral("Sem conexão com o banco de dados"));
-    return dm;
-}
-
-QString cnpjEmitente(TDM1& dm) {
-    return dm.TabEmitente.AsString(QStringLiteral("cnpjcpf"));
-}
-
-// First row's codcliente of TabCliente under `condicao`; 0 when no row matches. The query
-// stays open (a new client is inserted through it).
-int procuraCliente(TDataset& tab, const QString& condicao, const QVariantMap& parametros) {
-    tab.Close();
-    tab.RemoveCondicao();
-    tab.SetCondicao(condicao, parametros);
-    tab.Open();
-    return tab.FieldByName(QStringLiteral("codcliente")).toInt();
-}
-
-// Tells the service the local code of its client; false, after a log entry and an alert,
-// when the service did not take it.
-bool reportaCliente(const TCliente& cliente, int codigo, const QString& emitente,
-                    const TClienteHttp& http, const QString& funcao) {
-    try {
-        TAtualizaCliente relato;
-        relato.Id = cliente.ID;
-        relato.CnpjcpfEmitente = emitente;
-        relato.Codcliente = codigo;
-        std::unique_ptr<TRetorno> retorno;
-        ApiAtualizaCodCliente(http, relato, retorno, 1);
-        if (retorno->StatusCode == 200)
-            return true;
-        // The service's text may change from one refusal to the next (a time stamp): the
-        // status says whether it is the same refusal.
-        registraFalhaDoPedido(funcao, retorno->Mensagem,
-                              QStringLiteral("HTTP %1").arg(retorno->StatusCode));
-    } catch (const std::exception& e) {
-        registraFalhaDoPedido(funcao, MensagemDe(e));
-    }
-    return false;
-}
-
-// What the pass knows of its orders' clients: the codes that name a row (looked up once for
-// the whole list), and the codes of the clients without a document that it resolved, by the
-// service's id.
-struct TClientesDaPassagem {
-    QSet<int> Existentes;
-    QHash<int, int> Resolvidos;
-    // Called before a client is looked up or made, which may call the service.
-    std::function<void()> AntesDoServico;
-};
-
-// The local client of an order. An order that arrives without its client object can only
-// name a client by its code; it never gets a stranger's or an empty new row.
-int clienteDoPedido(TDM1& dm, const TPedido& pedido, const TClienteHttp& http,
-                    TClientesDaPassagem& clientes) {
-    if (const TCliente* cliente = pedido.Cliente()) {
-        // A code that names a row is the answer GetCodCliente would give, without a word to
-        // the service.
-        if (cliente->Codcliente > 0 && clientes.Existentes.contains(cliente->Codcliente))
-            return cliente->Codcliente;
-        // The list was fetched before this pass created the client: a later order of it
-        // still carries no code, and without a document nothing else would find the row.
-        const bool soPeloId = cliente->ID > 0 && cliente->Cnpjcpf.trimmed().isEmpty();
-        if (soPeloId && clientes.Resolvidos.contains(cliente->ID))
-            return clientes.Resolvidos.value(cliente->ID);
-        if (clientes.AntesDoServico)
-            clientes.AntesDoServico();
-        const int codigo = GetCodCliente(dm, *cliente, http);
-        if (soPeloId)
-            clientes.Resolvidos.insert(cliente->ID, codigo);
-        return codigo;
-    }
-    if (pedido.Codcliente > 0 && clientes.Existentes.contains(pedido.Codcliente))
-        return pedido.Codcliente;
-    int codigo = 0;
-    if (pedido.Codcliente > 0) {
-        codigo = procuraCliente(dm.TabCliente, QStringLiteral("codcliente = :codcliente"),
-                                {{QStringLiteral("codcliente"), pedido.Codcliente}});
-        dm.TabCliente.Close();
-    }
-    if (codigo <= 0)
-        throw EErro(QStringLiteral("recebido sem o cliente"));
-    return codigo;
 }
 
 // The date and time an order's row gets (the date part of Datapedido, the time part of
@@ -493,7 +289,7 @@ void relataChaveAlta(const QList<QVariantList>& linhas) {
     if (linhas.isEmpty() || linhas.first().value(0).isNull())
         return;
     const QString chave = linhas.first().value(0).toString();
-    registraFalhaDoPedido(
+    RegistraFalhaDoPedido(
         QStringLiteral("ImportaPedidos"),
         QStringLiteral("A tabela produtopedidovenda tem a chave %1, perto do fim da sequência "
                        "produtopedidovenda_codprodutopedidovenda_seq (máximo %2): a sequência "
@@ -565,119 +361,6 @@ void gravaGrupo(TDM1& dm, QList<TPedidoDoGrupo>& grupo, const TConfiguracaoPassa
     }
 }
 
-// Tells the service the local numbers of the stored orders. The confirmations of a group go
-// out on a thread of their own, one after another in the order of the orders, while the pass
-// writes the next group. Their outcomes are judged on the pass's thread (the log and the
-// alert belong there), in the same order, once the next group is written, before any other
-// call of the service, and when the pass ends. Nothing here ends the pass.
-class TConfirmacoes {
-public:
-    struct TConfirmacao {
-        int IdNuvem = 0;
-        int Numero = 0;
-    };
-
-    TConfirmacoes(const TClienteHttp& http, std::unique_ptr<TRetorno>& ultima,
-                  TFalhasDaPassagem& falhas)
-        : FHttp(http), FUltima(ultima), FFalhas(falhas) {}
-    ~TConfirmacoes() { Conclui(); }
-    TConfirmacoes(const TConfirmacoes&) = delete;
-    TConfirmacoes& operator=(const TConfirmacoes&) = delete;
-
-    // Starts the confirmations of a group, once those of the group before are in.
-    void Envia(const QString& emitente, const QList<TConfirmacao>& grupo) {
-        Conclui();
-        if (grupo.isEmpty())
-            return;
-        if (!FEnvio)
-            FEnvio.emplace();
-        FEnvio->Inicia([this, emitente, grupo] {
-            for (const TConfirmacao& c : grupo) {
-                TResultado& r = FResultados.emplace_back();
-                r.IdNuvem = c.IdNuvem;
-                QElapsedTimer relogio;
-                relogio.start();
-                try {
-                    TAtualizaCodpedido confirmacao;
-                    confirmacao.CnpjcpfEmitente = emitente;
-                    confirmacao.IdNuvem = c.IdNuvem;
-                    confirmacao.CodPedido = c.Numero;
-                    ApiAtualizaCodPedido(FHttp, confirmacao, r.Retorno, 1);
-                } catch (const EInterrompido&) {
-                    r.Interrompida = true;
-                } catch (const std::exception& e) {
-                    r.Erro = MensagemDe(e);
-                }
-                r.Ms = relogio.nsecsElapsed() / 1e6;
-            }
-        });
-    }
-
-    // The mean time of the confirmations that are in, in milliseconds; -1 before the first.
-    double MediaMs() const { return FConcluidas ? FTotalMs / FConcluidas : -1; }
-    // How many confirmations of the pass the service did not take.
-    int Recusadas() const { return FRecusadas; }
-
-    // Waits for the confirmations that are out and records their outcomes; the last one's
-    // answer is then the pass's last answer from the service.
-    void Conclui() noexcept {
-        if (!FEnvio || !FEnvio->Pendente())
-            return;
-        FEnvio->Descarta();
-        std::vector<TResultado> resultados = std::exchange(FResultados, {});
-        for (TResultado& r : resultados) {
-            try {
-                julga(r);
-            } catch (...) {
-                // Out of memory on the way: the confirmation itself is over either way.
-            }
-            FTotalMs += r.Ms;
-            ++FConcluidas;
-            FUltima = std::move(r.Retorno);
-        }
-    }
-
-private:
-    struct TResultado {
-        int IdNuvem = 0;
-        std::unique_ptr<TRetorno> Retorno; // the last answer that came
-        std::optional<QString> Erro;       // what the call raised
-        bool Interrompida = false;         // given up as the program ends: no failure
-        double Ms = 0;
-    };
-
-    // A confirmation the service did not take goes to the pass's failures, under the status
-    // it answered (or, when no answer came, the transport's error).
-    void julga(const TResultado& r) {
-        const int status = r.Retorno ? r.Retorno->StatusCode : 0;
-        if (r.Interrompida || (!r.Erro && status == 200))
-            return;
-        ++FRecusadas;
-        const QString corpo = r.Retorno ? r.Retorno->Mensagem : QString();
-        const QString endpoint = QStringLiteral("/atualizacodpedido ");
-        if (r.Erro) {
-            const QString causa = *r.Erro + QStringLiteral(" - ") + corpo;
-            FFalhas.Adiciona(r.IdNuvem, QStringLiteral("ImportaPedidos"),
-                             endpoint + (status >= 500 ? QStringLiteral("HTTP %1").arg(status)
-                                                       : primeiraLinha(*r.Erro)),
-                             causa, QStringLiteral("Confirmação dos pedidos %1 falhou: "), causa);
-        } else {
-            FFalhas.Adiciona(r.IdNuvem, QStringLiteral("AtualizaCodpedido"),
-                             endpoint + QStringLiteral("HTTP %1").arg(status), corpo,
-                             QStringLiteral("Confirmação dos pedidos %1 recusada: "), corpo);
-        }
-    }
-
-    const TClienteHttp& FHttp;
-    std::unique_ptr<TRetorno>& FUltima;
-    TFalhasDaPassagem& FFalhas;
-    int FRecusadas = 0;
-    std::vector<TResultado> FResultados; // the thread's while a group is out
-    double FTotalMs = 0;
-    int FConcluidas = 0;
-    std::optional<TEnvioEmSegundoPlano> FEnvio;
-};
-
 // What the pass finds out about an order before its group goes to the database: stored
 // already by the pass's look-up (its number), or its client; raises EErro with the reason
 // when the order cannot be stored.
@@ -689,7 +372,7 @@ void preparaPedido(TDM1& dm, TPedidoDoGrupo& p, const TPedidosLocais& locais,
         throw EErro(QStringLiteral("idnuvem ausente ou inválido (%1)").arg(pedido.IdNuvem));
     p.Numero = numeroJaGravado(locais.value(pedido.IdNuvem), pedido);
     if (p.Numero == 0)
-        p.Cliente = clienteDoPedido(dm, pedido, http, clientes);
+        p.Cliente = ClienteDoPedido(dm, pedido, http, clientes);
 }
 
 // What a pass that ended normally did: the orders it stored, and those left waiting with an
@@ -714,64 +397,6 @@ void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& confi
 
 } // namespace
 
-int GetCodCliente(TDM1& modulo, const TCliente& cliente, const TClienteHttp& http) {
-    TDM1& dm = moduloConectado(modulo);
-    TDataset& tab = dm.TabCliente;
-
-    // Codes start at 1: a code of 0 or below can name no client worth returning.
-    int codigo = 0;
-    if (cliente.Codcliente > 0) {
-        codigo = procuraCliente(tab, QStringLiteral("codcliente = :codcliente"),
-                                {{QStringLiteral("codcliente"), cliente.Codcliente}});
-        if (codigo > 0) {
-            tab.Close();
-            return codigo;
-        }
-    }
-    // A blank document would match every client without one: it identifies nobody.
-    if (!cliente.Cnpjcpf.trimmed().isEmpty())
-        codigo = procuraCliente(tab, QStringLiteral("cnpjcpf = :cnpjcpf"),
-                                {{QStringLiteral("cnpjcpf"), cliente.Cnpjcpf}});
-    else if (!tab.Active())
-        procuraCliente(tab, QStringLiteral("codcliente = :codcliente"),
-                       {{QStringLiteral("codcliente"), 0}});
-
-    const QString funcao = QStringLiteral("GetCodCliente : ") + cliente.AsJson();
-    bool reportado = false;
-    if (codigo <= 0) {
-        bool recebido = true;
-        try {
-            tab.Insert();
-            codigo = tab.FieldByName(QStringLiteral("codcliente")).toInt();
-            PreencheCampos(tab, cliente);
-            tab.SetCampo(QStringLiteral("codcliente"), codigo);
-            // Without a document only the code the service holds finds this client again. So
-            // the service learns it before the row is committed, and without its answer no row
-            // is made: the order waits for the next pass instead of leaving a row that no
-            // later order could find (a run killed between the two leaves none either).
-            if (cliente.ID > 0 && cliente.Cnpjcpf.trimmed().isEmpty()) {
-                reportado = true;
-                recebido = reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
-            }
-            if (recebido)
-                tab.ApplyUpdates();
-        } catch (const EErro& e) {
-            tab.Close();
-            registraFalhaDoPedido(funcao, e.Mensagem());
-            throw;
-        }
-        if (!recebido) {
-            tab.Close();
-            throw EErro(QStringLiteral("o serviço não recebeu o código do novo cliente (sem "
-                                       "documento)"));
-        }
-    }
-    tab.Close();
-    if (!reportado)
-        reportaCliente(cliente, codigo, cnpjEmitente(dm), http, funcao);
-    return codigo;
-}
-
 void ImportaPedidos(TDM1& dm, IVisaoImportador& visao) {
     ImportaPedidos(dm, visao, TClienteHttp::DaConfiguracao(TConfiguracaoIni::Le()));
 }
@@ -781,7 +406,7 @@ void ImportaPedidos(TDM1& dm, IVisaoImportador& visao, const TClienteHttp& http)
     try {
         livre = TravaPassagem(dm.ZConnection1);
     } catch (const EErro& e) {
-        registraErro(QStringLiteral("ImportaPedidos"), e.Mensagem());
+        RegistraErro(QStringLiteral("ImportaPedidos"), e.Mensagem());
         throw EErro(QString());
     }
     if (!livre) {
@@ -810,8 +435,8 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
     TConfiguracaoPassagem config;
     TResumoPassagem resumo;
     try {
-        TDM1& dm = moduloConectado(modulo);
-        const QString emitente = cnpjEmitente(dm);
+        TDM1& dm = ModuloConectado(modulo);
+        const QString emitente = CnpjEmitente(dm);
         config = leConfiguracao(dm);
 
         TAttRequest requisicao;
@@ -820,12 +445,12 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
         std::vector<TItemIlegivel> ilegiveis;
         ApiGetPedidos(interrompivel, requisicao, ultima, lista, ilegiveis, 1);
         if (ultima->StatusCode != 200) {
-            registraErro(QStringLiteral("ImportaPedidos"), ultima->Mensagem);
+            RegistraErro(QStringLiteral("ImportaPedidos"), ultima->Mensagem);
             throw EErro(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
         }
         // An order that cannot be read waits at the service, unconfirmed, as a refused one does.
         for (const TItemIlegivel& item : ilegiveis)
-            registraFalhaDoPedido(QStringLiteral("ImportaPedidos"), descreveIlegivel(item));
+            RegistraFalhaDoPedido(QStringLiteral("ImportaPedidos"), descreveIlegivel(item));
         resumo.ComErro = int(ilegiveis.size());
 
         std::optional<TLotesDaPassagem> lotes;
@@ -860,10 +485,10 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
                     // Without a usable idnuvem the order has nothing to be known by but its
                     // text.
                     if (p.Pedido->IdNuvem <= 0)
-                        registraFalhaDoPedido(QStringLiteral("ImportaPedidos"), texto);
+                        RegistraFalhaDoPedido(QStringLiteral("ImportaPedidos"), texto);
                     else
                         falhas.Adiciona(p.Pedido->IdNuvem, QStringLiteral("ImportaPedidos"),
-                                        motivoDoBanco(p.Erro), texto,
+                                        MotivoDoBanco(p.Erro), texto,
                                         QStringLiteral("Pedidos %1 não importados: "), p.Erro);
                     ++resumo.ComErro;
                     continue;
@@ -920,14 +545,10 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
     } catch (const std::exception& e) {
         confirmacoes.Conclui();
         falhas.Relata();
-        registraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
+        RegistraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
         throw EErro(ultima ? ultima->Mensagem : QString());
     }
     encerraPassagem(visao, config, resumo, confirmacoes.Recusadas());
-}
-
-void EsqueceFalhasRegistradas() {
-    jaRelatados.Esquece();
 }
 
 } // namespace importador

@@ -1,26 +1,18 @@
 #pragma once
 
+// The pass's callers also reach what it is made of: the client resolution (GetCodCliente) and
+// the reporting of its failures (EsqueceFalhasRegistradas).
+#include "importer/FalhasDaPassagem.h"
+#include "importer/ResolucaoCliente.h"
+
 #include <QString>
 
-class TCliente;
 class TClienteHttp;
 
 namespace importador {
 
 class IVisaoImportador;
 class TDM1;
-
-// The local code of an order's client: the row with the object's Codcliente, else the row
-// with its document exactly as typed, else a new row made from the object. When the service
-// may not know the code yet (found by document or created), the code is reported to it; a
-// report that fails is logged and shown and the code is still returned. A new client without
-// a document is the exception: only the service's code can find it again, so it is reported
-// before its row is committed, and when the service does not take the code no row is made and
-// EErro is raised (the order waits for the next pass). A lookup error, or a new client the
-// database refuses (logged and shown first), raises EErro: the order cannot be stored without
-// a client row. Its log entries, like those of a failed order, come once per run of the
-// program for one text: the same order fails the same way on every pass.
-int GetCodCliente(TDM1& dm, const TCliente& cliente, const TClienteHttp& http);
 
 // One import pass: fetches the waiting orders, stores each one (order, payment row, lines and
 // instalments in one transaction, its client before on its own), confirms its local number to
@@ -46,7 +38,5 @@ void ImportaPedidosSemTrava(TDM1& dm, IVisaoImportador& visao, const TClienteHtt
 extern const QString MensagemOutraImportacao;
 // The same with the service named by arquivo.ini.
 void ImportaPedidos(TDM1& dm, IVisaoImportador& visao);
-// Forgets which failed orders were logged and shown, as a new run of the program starts.
-void EsqueceFalhasRegistradas();
 
 } // namespace importador

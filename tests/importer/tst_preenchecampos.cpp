@@ -8,6 +8,7 @@
 #include "importer/PreencheCampos.h"
 #include "importer/UDM1.h"
 #include "shared/Caminhos.h"
+#include "shared/Remessa.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/importer/PedidosTeste.h"

@@ -6,6 +6,7 @@
 #include "dto/Erro.h"
 #include "shared/Conexao.h"
 #include "shared/Dataset.h"
+#include "shared/Remessa.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 
