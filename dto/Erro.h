@@ -28,6 +28,13 @@ public:
     using EErroBase::EErroBase;
 };
 
+// An error already logged and shown where it happened: whoever stops it on its way up does not
+// show it again (one failure, one alert).
+class EErroMostrado : public EErro {
+public:
+    using EErro::EErro;
+};
+
 // The message of any error: our own keep theirs exactly; anything else (a library's, an
 // allocation failure) gives its what() text.
 inline QString MensagemDe(const std::exception& e) {

@@ -103,7 +103,8 @@ bool TCicloImportador::passagem() {
         // One failure, one alert: the pass logged and alerted its error where it happened.
         falhou = true;
         erro = MensagemDe(e);
-        RelataFalhaSemAlerta(QStringLiteral("ImportaPedidos"), erro, alertas);
+        if (!dynamic_cast<const EErroMostrado*>(&e))
+            RelataFalhaSemAlerta(QStringLiteral("ImportaPedidos"), erro, alertas);
     }
     FOcupado.store(false);
     Q_EMIT PassagemTerminada(falhou, erro);

@@ -407,7 +407,7 @@ void ImportaPedidos(TDM1& dm, IVisaoImportador& visao, const TClienteHttp& http)
         livre = TravaPassagem(dm.ZConnection1);
     } catch (const EErro& e) {
         RegistraErro(QStringLiteral("ImportaPedidos"), e.Mensagem());
-        throw EErro(QString());
+        throw EErroMostrado(QString());
     }
     if (!livre) {
         // Not an error: the other importer stores these orders. The cycle goes on, so this
@@ -446,7 +446,7 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
         ApiGetPedidos(interrompivel, requisicao, ultima, lista, ilegiveis, 1);
         if (ultima->StatusCode != 200) {
             RegistraErro(QStringLiteral("ImportaPedidos"), ultima->Mensagem);
-            throw EErro(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
+            throw EErroMostrado(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
         }
         // An order that cannot be read waits at the service, unconfirmed, as a refused one does.
         for (const TItemIlegivel& item : ilegiveis)
@@ -545,8 +545,10 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
     } catch (const std::exception& e) {
         confirmacoes.Conclui();
         falhas.Relata();
-        RegistraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
-        throw EErro(ultima ? ultima->Mensagem : QString());
+        // One failure, one log entry and one alert: a refused list was reported as it came.
+        if (!dynamic_cast<const EErroMostrado*>(&e))
+            RegistraErro(QStringLiteral("ImportaPedidos"), MensagemDe(e));
+        throw EErroMostrado(ultima ? ultima->Mensagem : QString());
     }
     encerraPassagem(visao, config, resumo, confirmacoes.Recusadas());
 }

@@ -6,28 +6,15 @@
 namespace exportador {
 
 // A run or a wipe in hand goes to its end: the worker has nothing to interrupt.
-TProgramaExportador::TProgramaExportador() : FTrabalho(new TTrabalhoExportador) {
+TProgramaExportador::TProgramaExportador()
+    : TProgramaJanela(QStringLiteral("exportador.Formularios")),
+      FTrabalho(new TTrabalhoExportador) {
     IniciaTrabalho(FTrabalho, {});
-    FJanela = std::make_unique<TFPrincipal>(*FTrabalho);
-    connect(FJanela.get(), &TFPrincipal::Fechada, this, [this] { Termina(); });
-}
-
-TProgramaExportador::~TProgramaExportador() {
-    Encerra();
-}
-
-void TProgramaExportador::Inicia() {
-    FJanela->show();
+    FJanela = CriaJanelaPrincipal<TFPrincipal>(*FTrabalho);
 }
 
 void TProgramaExportador::FimDaSessao() {
-    if (FJanela)
-        FJanela->close();
-}
-
-void TProgramaExportador::FechaJanelas() {
-    FJanela.reset();
-    FTrabalho = nullptr;
+    FJanela->close();
 }
 
 } // namespace exportador

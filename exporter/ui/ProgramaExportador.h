@@ -1,9 +1,6 @@
 #pragma once
 
 #include "shared/ui/ProgramaJanela.h"
-#include "shared/ui/uCadastroClienteUtilOffline.h"
-
-#include <memory>
 
 namespace exportador {
 
@@ -17,24 +14,17 @@ class TProgramaExportador : public TProgramaJanela {
     Q_OBJECT
 public:
     TProgramaExportador();
-    ~TProgramaExportador() override;
 
-    // The worker; not to be touched once the program ends.
+    // The worker and the window; neither is to be touched once the program ends.
     TTrabalhoExportador& Trabalho() const { return *FTrabalho; }
     TFPrincipal& Janela() const { return *FJanela; }
-    TFormulariosOffline& Formularios() { return FFormularios; }
-
-    // Shows the window, whose first show asks the worker to connect.
-    void Inicia();
 
 protected:
     void FimDaSessao() override;
-    void FechaJanelas() override;
 
 private:
     TTrabalhoExportador* FTrabalho; // on its thread, until the program ends
-    std::unique_ptr<TFPrincipal> FJanela;
-    TFormulariosOffline FFormularios{QStringLiteral("exportador.Formularios")};
+    TFPrincipal* FJanela;
 };
 
 } // namespace exportador

@@ -7,7 +7,8 @@
 
 namespace importador {
 
-TProgramaImportador::TProgramaImportador(const QString& nomeInstancia) : FInstancia(nomeInstancia) {
+TProgramaImportador::TProgramaImportador(const QString& nomeInstancia)
+    : TProgramaJanela(QStringLiteral("importador.Formularios")), FInstancia(nomeInstancia) {
     if (FInstancia.JaExistia()) {
         ExibeMensagem(QStringLiteral("Varelo Importador Já Está Sendo Executado!"),
                       TTipoAlerta::TAPressioneESC);
@@ -21,29 +22,17 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia) : FInstan
         if (!conectou)
             TerminaAposAlertas();
     });
-    FAviso = std::make_unique<TFAlertaPedido>();
-    FJanela = std::make_unique<TFPrincipal>(*FCiclo, FAviso.get());
-    connect(FJanela.get(), &TFPrincipal::Fechada, this, [this] { Termina(); });
+    FAviso = CriaJanela<TFAlertaPedido>();
+    FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso);
 }
 
+// Ended before the guard goes, so that no other importer starts while this one still stores.
 TProgramaImportador::~TProgramaImportador() {
     Encerra();
 }
 
-void TProgramaImportador::Inicia() {
-    if (FJanela)
-        FJanela->show();
-}
-
 void TProgramaImportador::FimDaSessao() {
-    if (FJanela)
-        FJanela->Sair1Click();
-}
-
-void TProgramaImportador::FechaJanelas() {
-    FJanela.reset();
-    FAviso.reset();
-    FCiclo = nullptr;
+    FJanela->Sair1Click();
 }
 
 } // namespace importador

@@ -2,9 +2,6 @@
 
 #include "importer/InstanciaUnica.h"
 #include "shared/ui/ProgramaJanela.h"
-#include "shared/ui/uCadastroClienteUtilOffline.h"
-
-#include <memory>
 
 namespace importador {
 
@@ -20,31 +17,26 @@ class TFPrincipal;
 class TProgramaImportador : public TProgramaJanela {
     Q_OBJECT
 public:
-    explicit TProgramaImportador(const QString& nomeInstancia = QStringLiteral("VareloImportadorAPI"));
+    explicit TProgramaImportador(
+        const QString& nomeInstancia = QStringLiteral("VareloImportadorAPI"));
     ~TProgramaImportador() override;
 
     // False when another importer held the guard: its alert was shown and nothing else made.
     bool Unico() const { return !FInstancia.JaExistia(); }
-    // The cycle; its parts may be replaced (tests) before Inicia. Not to be touched once the
-    // program ends.
+    // The cycle and the windows; the cycle's parts may be replaced (tests) before Inicia.
+    // None is to be touched once the program ends.
     TCicloImportador& Ciclo() const { return *FCiclo; }
     TFPrincipal& Janela() const { return *FJanela; }
     TFAlertaPedido& Aviso() const { return *FAviso; }
-    TFormulariosOffline& Formularios() { return FFormularios; }
-
-    // Shows the main window, whose show asks the cycle to connect.
-    void Inicia();
 
 protected:
     void FimDaSessao() override;
-    void FechaJanelas() override;
 
 private:
     TInstanciaUnica FInstancia;
     TCicloImportador* FCiclo = nullptr; // on its thread, until the program ends
-    std::unique_ptr<TFAlertaPedido> FAviso;
-    std::unique_ptr<TFPrincipal> FJanela;
-    TFormulariosOffline FFormularios{QStringLiteral("importador.Formularios")};
+    TFAlertaPedido* FAviso = nullptr;
+    TFPrincipal* FJanela = nullptr;
 };
 
 } // namespace importador

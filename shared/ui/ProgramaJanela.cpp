@@ -1,5 +1,6 @@
 #include "shared/ui/ProgramaJanela.h"
 
+#include "shared/LinhaComando.h"
 #include "shared/LinhaDeTrabalho.h"
 #include "shared/SinaisDeEncerramento.h"
 #include "shared/uFuncoesUteis.h"
@@ -8,13 +9,15 @@
 #include <QPointer>
 #include <utility>
 
-TProgramaJanela::TProgramaJanela() = default;
+TProgramaJanela::TProgramaJanela(const QString& nomeConexao) : FFormularios(nomeConexao) {}
 
 TProgramaJanela::~TProgramaJanela() {
-    // A derived program ends itself in its own destructor, while its windows still exist;
-    // this one only makes sure of it.
-    if (FLinha)
-        FLinha->Encerra();
+    Encerra();
+}
+
+void TProgramaJanela::Inicia() {
+    if (FPrincipal)
+        FPrincipal->show();
 }
 
 int TProgramaJanela::Executa() {
@@ -25,7 +28,10 @@ int TProgramaJanela::Executa() {
     connect(
         this, &TProgramaJanela::Terminou, &contexto,
         [](int codigo) { QCoreApplication::exit(codigo); }, Qt::QueuedConnection);
-    TSinaisDeEncerramento sinais([this] { FimDaSessao(); });
+    TSinaisDeEncerramento sinais([this] {
+        if (FPrincipal)
+            FimDaSessao();
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, &contexto, [this] { Encerra(); });
     const int resultado = QCoreApplication::exec();
     Encerra();
@@ -42,7 +48,9 @@ void TProgramaJanela::Encerra() {
     FEncerrado = true;
     if (FLinha)
         FLinha->Encerra();
-    FechaJanelas();
+    FPrincipal = nullptr;
+    while (!FJanelas.empty())
+        FJanelas.pop_back();
 }
 
 void TProgramaJanela::IniciaTrabalho(QObject* trabalho, std::function<void()> parar) {
@@ -64,4 +72,33 @@ void TProgramaJanela::TerminaAposAlertas(int codigo) {
         if (programa)
             programa->Termina(codigo);
     });
+}
+
+namespace {
+int semJanela(const TLinhaComando& linha, const TModosPrograma& modos) {
+    if (const int comum = linha.RespondeComum(); comum >= 0)
+        return comum;
+    if (linha.Modo() == TLinhaComando::TModo::Servico && modos.Servico)
+        return modos.Servico();
+    if (linha.Modo() == TLinhaComando::TModo::Verifica)
+        return modos.Verifica(stdout);
+    return 2; // every other mode was answered above
+}
+} // namespace
+
+int ExecutaPrograma(int& argc, char** argv, bool comServico, const TModosPrograma& modos) {
+    TLinhaComando linha(comServico);
+    linha.Analisa(ArgumentosDe(argc, argv), true);
+    if (linha.SemJanela()) {
+        LigaConsoleDoPai();
+        QCoreApplication app(argc, argv);
+        return semJanela(linha, modos);
+    }
+    QApplication app(argc, argv);
+    linha.Analisa(QCoreApplication::arguments(), false);
+    if (linha.SemJanela()) {
+        LigaConsoleDoPai();
+        return semJanela(linha, modos);
+    }
+    return modos.Janela();
 }

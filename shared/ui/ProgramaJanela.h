@@ -1,22 +1,32 @@
 #pragma once
 
+#include "shared/ui/uCadastroClienteUtilOffline.h"
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <QObject>
+#include <QWidget>
+#include <vector>
 
 class TLinhaDeTrabalho;
 
 // The wiring both window programs share. A program derives from it and makes, in its
 // constructor and in this order, what it needs beyond the presenter of alerts (made before,
 // by main): its single-instance guard, its worker on a thread of its own (IniciaTrabalho),
-// then its windows, which receive the worker they show. The windows show and forward; this
-// object decides that the program ends, and ends it in one ordered step (Encerra).
+// then its windows (CriaJanela, the main one last with CriaJanelaPrincipal), which receive the
+// worker they show. The windows show and forward; this object decides that the program ends,
+// and ends it in one ordered step (Encerra). It also holds the offline forms, made on first
+// use.
 class TProgramaJanela : public QObject {
     Q_OBJECT
 public:
-    TProgramaJanela();
+    // `nomeConexao`: the name of the offline forms' own connection.
+    explicit TProgramaJanela(const QString& nomeConexao);
     ~TProgramaJanela() override;
 
+    // Shows the main window (when one was made), whose first show asks the worker to connect.
+    void Inicia();
     // Runs the application's event loop until the program must end (Terminou); the end of
     // the session takes the road of the window's own close: SIGTERM/SIGINT on Linux, and on
     // Windows log-off and shutdown, which Qt reports as aboutToQuit while the system still
@@ -24,8 +34,10 @@ public:
     int Executa();
     // The ordered end: the worker is asked to stop (its flag; the waits that are safe to drop
     // give up), its thread is waited for while this thread serves its events, then the windows
-    // close and go. Called again, nothing more happens.
+    // close and go, the last made first. Called again, nothing more happens.
     void Encerra();
+
+    TFormulariosOffline& Formularios() { return FFormularios; }
 
 Q_SIGNALS:
     // The program must end now, with `codigo` as its exit status.
@@ -34,6 +46,21 @@ Q_SIGNALS:
 protected:
     // Puts the worker on its thread (see TLinhaDeTrabalho); `parar` asks it to stop.
     void IniciaTrabalho(QObject* trabalho, std::function<void()> parar);
+    // Makes a window this object owns until the end, after the worker has gone.
+    template <class TJanela, class... TArgs> TJanela* CriaJanela(TArgs&&... args) {
+        auto janela = std::make_unique<TJanela>(std::forward<TArgs>(args)...);
+        TJanela* criada = janela.get();
+        FJanelas.push_back(std::move(janela));
+        return criada;
+    }
+    // The main window: the one Inicia shows; the program ends when it says it was closed
+    // (its signal Fechada).
+    template <class TJanela, class... TArgs> TJanela* CriaJanelaPrincipal(TArgs&&... args) {
+        TJanela* janela = CriaJanela<TJanela>(std::forward<TArgs>(args)...);
+        FPrincipal = janela;
+        connect(janela, &TJanela::Fechada, this, [this] { Termina(); });
+        return janela;
+    }
     // Whether Encerra was called: from then on the worker may be gone.
     bool Encerrando() const;
     // The program ends now (Terminou).
@@ -42,13 +69,28 @@ protected:
     // (the start-up connection failed).
     void TerminaAposAlertas(int codigo = 0);
 
-    // The end of the session: what the window's own close does.
+    // The end of the session, while the main window exists: what its own close does.
     virtual void FimDaSessao() = 0;
-    // Closes and destroys the windows; the worker is gone by then.
-    virtual void FechaJanelas() = 0;
 
 private:
     std::unique_ptr<TLinhaDeTrabalho> FLinha;
+    std::vector<std::unique_ptr<QWidget>> FJanelas; // in the order made
+    QWidget* FPrincipal = nullptr;
+    TFormulariosOffline FFormularios;
     bool FEncerrado = false;
     bool FTerminou = false;
 };
+
+// What a program runs in each mode of its command line.
+struct TModosPrograma {
+    std::function<int(FILE*)> Verifica; // --verifica, its report on the given stream
+    std::function<int()> Servico;       // --servico; null where the program has none
+    std::function<int()> Janela;        // the window program
+};
+
+// A program's main(): the command line is read before any application object exists, so that
+// the modes without a window run where there is no display at all, with a QCoreApplication and
+// the console that started them; help, version and a wrong option are answered alike for both
+// programs. The window program gets a QApplication, and the options the toolkit did not take
+// must be the program's own.
+int ExecutaPrograma(int& argc, char** argv, bool comServico, const TModosPrograma& modos);

@@ -204,9 +204,7 @@ private Q_SLOTS:
                                    {"vezes", 3},
                                    {"corpo", "fora do ar"}};
         QTest::newRow("lista recusada")
-            << QJsonArray{lista503} << 5
-            << QStringList{"ImportaPedidos => fora do ar",
-                           "ImportaPedidos => Erro ao Receber os Pedidosfora do ar"}
+            << QJsonArray{lista503} << 5 << QStringList{"ImportaPedidos => fora do ar"}
             << "fora do ar"
             << "NNN"
             << "NNN"
