@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     // The window program, wired in order: the presenter of alerts, then the exporter (its
     // worker on a thread of its own, its window). The end of the session closes the window as
     // its close box does (refused while a run or a wipe is under way).
-    modos.Janela = [] {
+    modos.Janela = [](const TLinhaComando&) {
         TApresentadorJanelas apresentador;
         exportador::TProgramaExportador programa;
         programa.Inicia();

@@ -3,7 +3,9 @@
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/ModoImportacao.h"
+#include "importer/TravaImportacao.h"
 #include "importer/uFuncoesImportador.h"
+#include "shared/Relogio.h"
 #include "shared/uFuncoesUteis.h"
 
 #include <QRandomGenerator>
@@ -40,7 +42,7 @@ TCicloImportador::TCicloImportador(bool semJanela, QObject* parent)
     connect(tmImportaPedidos, &QTimer::timeout, this, &TCicloImportador::aoTimer);
     FProxima = new QTimer(this);
     FProxima->setSingleShot(true);
-    connect(FProxima, &QTimer::timeout, this, &TCicloImportador::proximoPassoSemJanela);
+    connect(FProxima, &QTimer::timeout, this, &TCicloImportador::tentativa);
     // A stop request may come from a signal handler, which can only set a flag: it is looked
     // at often enough that the cycle ends within a tenth of a second of it, between passes.
     FVigia = new QTimer(this);
@@ -49,6 +51,8 @@ TCicloImportador::TCicloImportador(bool semJanela, QObject* parent)
 }
 
 void TCicloImportador::Conecta() {
+    // A failure that repeats on every attempt is reported once per run.
+    RelataUmaVezPorLinha();
     if (!FVigia->isActive())
         FVigia->start();
     // A connection asked for before the stop (a show queued just before "Sair") is not made.
@@ -58,38 +62,65 @@ void TCicloImportador::Conecta() {
     }
     // Without a window the cycle connects before each pass that finds no connection.
     if (FSemJanela) {
-        proximoPassoSemJanela();
+        tentativa();
         return;
     }
+    FProxima->stop();
     conecta();
+    Q_EMIT Conectado(FConectado);
+    if (!FConectado && EsperaOBanco)
+        depoisDaTentativa(false);
 }
 
 void TCicloImportador::conecta() {
     FOcupado.store(true);
+    TSituacaoImportador s = FSituacao;
+    s.Estado = TEstadoImportador::Importando;
+    defineSituacao(s);
     FConectado = Conexao(FModulos, *this) && FModulos.DM;
     // With a window the timer and the button follow the settings' mode.
     if (FConectado && !FSemJanela)
         IniciaModo(*FModulos.DM, *this);
     FOcupado.store(false);
-    Q_EMIT Conectado(FConectado);
 }
 
 void TCicloImportador::ImportaAgora() {
-    if (FEncerrado || FParar.load())
+    // Waiting after a failure: this is the next attempt, now.
+    FProxima->stop();
+    tentativa();
+}
+
+void TCicloImportador::Pausa(bool pausado) {
+    if (FSemJanela || FPausado == pausado || FEncerrado)
         return;
-    passagem();
+    FPausado = pausado;
+    if (!pausado) {
+        tentativa();
+        return;
+    }
+    ligaTimer(false);
+    FProxima->stop();
+    TSituacaoImportador s = FSituacao;
+    s.Estado = TEstadoImportador::Pausado;
+    s.ProximaTentativa = {};
+    defineSituacao(s);
+    DefineStatus(QStringLiteral("Importação pausada"));
 }
 
 void TCicloImportador::aoTimer() {
     ligaTimer(false);
-    if (FEncerrado || FParar.load())
+    if (FEncerrado || FParar.load() || FPausado)
         return;
-    passagem();
+    depoisDaTentativa(passagem());
 }
 
 bool TCicloImportador::passagem() {
     FOcupado.store(true);
     FSoRecusas = false;
+    FComErro = 0;
+    TSituacaoImportador s = FSituacao;
+    s.Estado = TEstadoImportador::Importando;
+    defineSituacao(s);
     Q_EMIT PassagemIniciada();
     bool falhou = false;
     QString erro;
@@ -112,30 +143,94 @@ bool TCicloImportador::passagem() {
     return !falhou;
 }
 
-void TCicloImportador::proximoPassoSemJanela() {
+void TCicloImportador::tentativa() {
     if (FEncerrado || FParar.load()) {
         vigia();
         return;
     }
-    bool ok = false;
-    if (!FConectado)
+    if (FConectado && FFalhas > 0 && !conexaoResponde())
+        FConectado = false;
+    if (!FConectado) {
         conecta();
-    if (FConectado && !FParar.load()) {
-        ok = passagem();
-        // The database may be what failed: the next attempt connects again.
-        if (!ok)
-            FConectado = false;
+        // With a window the attempt ends here, as a failed pass would: the window asked for
+        // it, or waits for it.
+        if (!FConectado && !FSemJanela)
+            Q_EMIT PassagemTerminada(true, QString());
     }
+    bool ok = false;
+    if (FConectado && !FParar.load())
+        ok = passagem();
+    depoisDaTentativa(ok);
+}
+
+void TCicloImportador::depoisDaTentativa(bool ok) {
     if (FParar.load()) {
         vigia();
         return;
     }
-    // A pass that only confirmed again orders the service keeps refusing made no progress:
-    // asking again every 6 s would only load the service, so it waits as after a failure.
-    FFalhas = ok && !FSoRecusas ? 0 : FFalhas + 1;
-    const int ms = EsperaAposPasso(FFalhas, Sorteio());
+    int ms = 0;
+    if (FSemJanela) {
+        // The database may be what failed: the next attempt connects again.
+        if (!ok)
+            FConectado = false;
+        // A pass that only confirmed again orders the service keeps refusing made no
+        // progress: asking again every 6 s would only load the service, so it waits as after
+        // a failure.
+        FFalhas = ok && !FSoRecusas ? 0 : FFalhas + 1;
+        ms = EsperaAposPasso(FFalhas, Sorteio());
+    } else {
+        // With a window a pass that ended normally set the timer by the mode. A failure in
+        // manual mode waits for the user; in automatic mode (or while the database is waited
+        // for at log-on) the cycle tries again by itself, later each time.
+        if (ok) {
+            FFalhas = 0;
+            situacaoAposTentativa(true, {});
+            if (FPausado) {
+                ligaTimer(false);
+                DefineStatus(QStringLiteral("Importação pausada"));
+            }
+            return;
+        }
+        ++FFalhas;
+        if (FPausado || !(FConectado ? FAutomatico : EsperaOBanco || FAutomatico)) {
+            situacaoAposTentativa(false, {});
+            return;
+        }
+        ligaTimer(false);
+        ms = EsperaAposPasso(FFalhas, Sorteio());
+        const QDateTime proxima = Agora().addMSecs(ms);
+        situacaoAposTentativa(false, proxima);
+        DefineStatus(StatusDaEspera(FConectado, proxima));
+    }
     Q_EMIT EsperaEscolhida(ms, FFalhas);
     FProxima->start(qMax(0, Espera(ms)));
+}
+
+bool TCicloImportador::conexaoResponde() {
+    return FModulos.DM && FModulos.Conexao && ConexaoViva(FModulos.DM->ZConnection1) &&
+           ConexaoViva(FModulos.Conexao->DBPostgres);
+}
+
+void TCicloImportador::situacaoAposTentativa(bool ok, const QDateTime& proxima) {
+    TSituacaoImportador s = FSituacao;
+    s.ProximaTentativa = proxima;
+    if (ok) {
+        s.UltimaVerificacao = Agora();
+        s.PedidosComErro = FComErro;
+        s.Estado = FComErro > 0 ? TEstadoImportador::ComErro : TEstadoImportador::EmDia;
+    } else {
+        s.Estado = TEstadoImportador::SemConexao;
+    }
+    if (FPausado)
+        s.Estado = TEstadoImportador::Pausado;
+    defineSituacao(s);
+}
+
+void TCicloImportador::defineSituacao(const TSituacaoImportador& situacao) {
+    if (situacao == FSituacao)
+        return;
+    FSituacao = situacao;
+    Q_EMIT SituacaoMudou(situacao);
 }
 
 void TCicloImportador::vigia() {
@@ -165,9 +260,10 @@ void TCicloImportador::DefineStatus(const QString& texto) {
 }
 
 void TCicloImportador::DefineModo(bool automatico) {
+    FAutomatico = automatico;
     // Without a window the passes run on the cycle's own schedule, whatever the mode.
     if (!FSemJanela)
-        ligaTimer(automatico && !FParar.load());
+        ligaTimer(automatico && !FParar.load() && !FPausado);
     Q_EMIT ModoDefinido(automatico);
 }
 
@@ -179,7 +275,13 @@ void TCicloImportador::MostraAviso() {
     Q_EMIT PedidosChegaram();
 }
 
-void TCicloImportador::PassagemResumida(int gravados, int confirmacoesRecusadas) {
+void TCicloImportador::PedidoGravado(int numero) {
+    FSituacao.UltimoPedido = numero;
+    FSituacao.UltimoPedidoEm = Agora();
+}
+
+void TCicloImportador::PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) {
+    FComErro = comErro;
     FSoRecusas = gravados == 0 && confirmacoesRecusadas > 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importer/IVisaoImportador.h"
+#include "importer/SituacaoImportador.h"
 #include "importer/UDM1.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ constexpr int EsperaMaximaMs = 5 * 60 * 1000;
 int EsperaAposPasso(int falhasSeguidas, double sorteio);
 
 // The importer's work: the start-up connection, the import passes on the 6-second timer or on
-// request, the automatic mode and, without a window, the growing wait after failed passes.
+// request, the automatic mode and the growing wait after failed passes: it never stops
+// importing by itself.
 // The window and the headless importer (--servico) both run it, on a thread of its own
 // (TLinhaDeTrabalho). It owns its data modules: made on its thread at the first connection,
 // destroyed with it, on that thread; the passes get them by reference. The others only
@@ -33,11 +35,17 @@ int EsperaAposPasso(int falhasSeguidas, double sorteio);
 class TCicloImportador : public QObject, private IVisaoImportador {
     Q_OBJECT
 public:
-    // `semJanela`: the headless cycle. It connects by itself, runs a pass every 6 seconds
-    // whatever the mode, and after a failed pass (or connection) waits longer each time and
-    // connects again. With a window, the window asks for the connection at each show, the
-    // timer follows the mode, and a failed pass leaves it off.
+    // `semJanela`: the headless cycle. It connects by itself and runs a pass every 6 seconds
+    // whatever the mode. With a window, the window asks for the connection at each show and
+    // the timer follows the mode. Both, in automatic mode, go on after a failed pass (or
+    // connection) with a growing wait (EsperaAposPasso), connecting again when the database
+    // stopped answering. Each failure is logged and shown once per run.
     explicit TCicloImportador(bool semJanela, QObject* parent = nullptr);
+
+    // With a window: a start-up connection that fails is tried again with the growing wait
+    // (the program was started at log-on, maybe before the database), instead of being the
+    // end. Set before the cycle starts.
+    bool EsperaOBanco = false;
 
     // What the cycle runs, on its thread, with its modules; tests may replace them before it
     // starts.
@@ -64,8 +72,13 @@ public Q_SLOTS:
     // the settings ask for. Without: starts the cycle, which connects before its first pass
     // and again after a failed one.
     void Conecta();
-    // One pass now (the window's button).
+    // One pass now (the window's button, the tray's "Importar agora"), connecting first when
+    // the connection was lost; a wait before the next attempt is cut short. Also when paused,
+    // which it stays.
     void ImportaAgora();
+    // With a window: no pass starts by itself while paused (the timer and the wait after a
+    // failure are off); resuming tries at once. The pause ends with the program.
+    void Pausa(bool pausado);
 
 Q_SIGNALS:
     void EmitenteCarregado(const QString& razaoSocial, const QString& cnpjcpf);
@@ -74,16 +87,21 @@ Q_SIGNALS:
     void PedidoImportando(int idnuvem);
     // A pass stored orders: the new-order notice.
     void PedidosChegaram();
-    // A connection is over (false: it failed, logged and shown).
+    // A connection the window asked for (Conecta) is over (false: it failed, logged and
+    // shown).
     void Conectado(bool conectou);
     void PassagemIniciada();
     // A pass is over; `erro` is the text of a pass that failed (`falhou`), which the pass
-    // logged and alerted already.
+    // logged and alerted already. With a window, also an attempt whose connection failed
+    // (empty `erro`): the connection reported its failure.
     void PassagemTerminada(bool falhou, const QString& erro);
-    // The headless cycle waits `ms` before its next pass, after `falhasSeguidas` failures.
+    // The cycle waits `ms` before its next attempt, after `falhasSeguidas` failures (0: the
+    // headless cycle's normal 6 s).
     void EsperaEscolhida(int ms, int falhasSeguidas);
     // The cycle ended after a stop request; nothing more runs.
     void Encerrado();
+    // The situation changed (the tray's icon and tooltip show it).
+    void SituacaoMudou(const importador::TSituacaoImportador& situacao);
 
 private:
     // IVisaoImportador: what the connection and the passes tell, passed on as signals.
@@ -92,7 +110,8 @@ private:
     void DefineModo(bool automatico) override;
     void PedidoEmAndamento(int idnuvem) override;
     void MostraAviso() override;
-    void PassagemResumida(int gravados, int confirmacoesRecusadas) override;
+    void PedidoGravado(int numero) override;
+    void PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) override;
     bool DeveParar() const override { return FParar.load(); }
 
     void aoTimer();
@@ -100,18 +119,33 @@ private:
     void conecta();
     // Runs one pass; false when it failed.
     bool passagem();
-    void proximoPassoSemJanela();
+    // One attempt: connects when there is no usable connection, then a pass; then the wait
+    // before the next one.
+    void tentativa();
+    // After an attempt (`ok`: its pass ended normally): the wait before the next one, where
+    // the cycle goes on by itself.
+    void depoisDaTentativa(bool ok);
+    // Whether the connection still answers; a failed pass may have lost it.
+    bool conexaoResponde();
     void ligaTimer(bool ligado);
     void vigia();
+    // Enters the new situation and tells it, when it changed.
+    void defineSituacao(const TSituacaoImportador& situacao);
+    // The state after an attempt, from what it did.
+    void situacaoAposTentativa(bool ok, const QDateTime& proxima);
 
     const bool FSemJanela;
     TModulosImportador FModulos; // made on this cycle's thread by the first connection
     bool FConectado = false;
+    bool FAutomatico = false; // the mode the settings ask for, as last read
     bool FEncerrado = false;
     int FFalhas = 0;
     bool FSoRecusas = false; // the last pass stored nothing and had confirmations refused
+    bool FPausado = false;
+    int FComErro = 0; // orders the last pass left waiting with an error
+    TSituacaoImportador FSituacao;
     QTimer* FVigia;
-    QTimer* FProxima; // headless: the wait before the next pass
+    QTimer* FProxima; // the wait before the next attempt (headless, or after a failure)
     std::atomic<bool> FParar{false};
     std::atomic<bool> FTimerLigado{false};
     std::atomic<bool> FOcupado{false};

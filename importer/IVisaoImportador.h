@@ -21,10 +21,13 @@ public:
     virtual void PedidoEmAndamento(int idnuvem) { Q_UNUSED(idnuvem) }
     // Shows the new-order notice (once per pass that stored orders).
     virtual void MostraAviso() = 0;
-    // At the end of a pass that ended normally: how many orders it stored, and how many of
-    // its confirmations the service did not take.
-    virtual void PassagemResumida(int gravados, int confirmacoesRecusadas) {
+    // An order was stored (its commit succeeded) under this local number.
+    virtual void PedidoGravado(int numero) { Q_UNUSED(numero) }
+    // At the end of a pass that ended normally: how many orders it stored, how many it left
+    // waiting with an error, and how many of its confirmations the service did not take.
+    virtual void PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) {
         Q_UNUSED(gravados)
+        Q_UNUSED(comErro)
         Q_UNUSED(confirmacoesRecusadas)
     }
     // Asked before each order: true ends the pass there, the orders stored so far kept whole

@@ -23,6 +23,12 @@ QString StatusDoModo(bool automatico, int comErro) {
     return modo.isEmpty() ? pendentes : modo + QStringLiteral(" - ") + pendentes;
 }
 
+QString StatusDaEspera(bool conectado, const QDateTime& proxima) {
+    const QString hora = proxima.toString(QStringLiteral("HH:mm:ss"));
+    return conectado ? QStringLiteral("Falha na importação: nova tentativa às %1").arg(hora)
+                     : QStringLiteral("Sem conexão: nova tentativa às %1").arg(hora);
+}
+
 void IniciaModo(const TDM1& dm, IVisaoImportador& visao) {
     const bool automatico = ImportacaoAutomatica(dm);
     AplicaModo(visao, automatico);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace importador {
@@ -18,6 +19,11 @@ void AplicaModo(IVisaoImportador& visao, bool automatico);
 // The status line of a mode at rest: "Importação Automática", or nothing in manual mode;
 // followed by how many orders the last pass left waiting with an error, when it left any.
 QString StatusDoModo(bool automatico, int comErro = 0);
+
+// The status line while the cycle waits after a failed attempt, with the time of the next
+// one: "Falha na importação: nova tentativa às 14:33:10", or, when the database could not be
+// reached, "Sem conexão: nova tentativa às 14:33:10".
+QString StatusDaEspera(bool conectado, const QDateTime& proxima);
 
 // After the start-up connection: the window at rest in the mode the settings ask for.
 void IniciaModo(const TDM1& dm, IVisaoImportador& visao);

@@ -1,6 +1,7 @@
 #include "importer/ServicoImportador.h"
 #include "importer/ui/ProgramaImportador.h"
 #include "importer/VerificacaoImportador.h"
+#include "shared/LinhaComando.h"
 #include "shared/ui/ApresentadorJanelas.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,11 @@ int main(int argc, char* argv[]) {
     // The window program, wired in order: the presenter of alerts, then the importer (its
     // guard, its cycle on a thread of its own, its windows). The end of the session takes the
     // road of "Sair": the order in hand is stored and confirmed whole, or left for the next run.
-    modos.Janela = [] {
+    // Started by the session's log-on entry, it waits for a database that is not up yet.
+    modos.Janela = [](const TLinhaComando& linha) {
         TApresentadorJanelas apresentador;
-        importador::TProgramaImportador programa;
+        importador::TProgramaImportador programa(QStringLiteral("VareloImportadorAPI"),
+                                                 linha.InicioSessao());
         if (!programa.Unico())
             return 0;
         programa.Inicia();

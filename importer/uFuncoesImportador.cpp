@@ -392,7 +392,7 @@ void encerraPassagem(IVisaoImportador& visao, const TConfiguracaoPassagem& confi
         visao.MostraAviso();
     else if (!config.Automatico && resumo.ComErro == 0)
         visao.DefineStatus(QStringLiteral("Nenhum Novo Pedido"));
-    visao.PassagemResumida(resumo.Gravados, confirmacoesRecusadas);
+    visao.PassagemResumida(resumo.Gravados, resumo.ComErro, confirmacoesRecusadas);
 }
 
 } // namespace
@@ -493,8 +493,10 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
                     ++resumo.ComErro;
                     continue;
                 }
-                if (p.Escrito)
+                if (p.Escrito) {
                     ++resumo.Gravados;
+                    visao.PedidoGravado(p.Numero);
+                }
                 // The same order listed again later is stored once.
                 if (p.Escrito)
                     locais[p.Pedido->IdNuvem].append(comoGravado(*p.Pedido, p.Numero));

@@ -51,8 +51,10 @@ bool ConectarBanco(const TPassosConexao& passos) {
         return true;
     } catch (const EErro& e) {
         ExibeCarregando(true);
-        GravaLogErro(QString(), QString(), QStringLiteral("ConectarBanco"), e.Mensagem(), false);
-        ExibeMensagem(MensagemFalhaConexao, TTipoAlerta::TAPressioneESC);
+        // A failure already reported (a worker trying again) is not shown again.
+        if (GravaLogErro(QString(), QString(), QStringLiteral("ConectarBanco"), e.Mensagem(),
+                         false))
+            ExibeMensagem(MensagemFalhaConexao, TTipoAlerta::TAPressioneESC);
         return false;
     }
 }

@@ -10,6 +10,7 @@
 namespace {
 const QString OpcaoVerifica = QStringLiteral("verifica");
 const QString OpcaoServico = QStringLiteral("servico");
+const QString OpcaoInicioSessao = QStringLiteral("inicio-sessao");
 } // namespace
 
 TLinhaComando::TLinhaComando(bool comServico) : FComServico(comServico) {
@@ -30,9 +31,15 @@ TLinhaComando::TLinhaComando(bool comServico) : FComServico(comServico) {
                                         "por passo; termina com 0 só se todos passarem."));
     if (comServico)
         FOpcoes << QCommandLineOption(
-            OpcaoServico, QStringLiteral("Importa sem janela, de 6 em 6 segundos, até receber "
-                                         "SIGTERM ou SIGINT; os alertas vão para o log e para a "
-                                         "saída de erros."));
+                       OpcaoServico,
+                       QStringLiteral("Importa sem janela, de 6 em 6 segundos, até receber "
+                                      "SIGTERM ou SIGINT; os alertas vão para o log e para a "
+                                      "saída de erros."))
+                << QCommandLineOption(
+                       OpcaoInicioSessao,
+                       QStringLiteral("Abre a janela como no início da sessão: se o banco de "
+                                      "dados ainda não responde, espera por ele em vez de "
+                                      "terminar."));
     FParser.addOptions(FOpcoes);
 }
 
@@ -91,6 +98,10 @@ void TLinhaComando::Analisa(const QStringList& argumentos, bool aceitaDesconheci
         FModo = TModo::Erro;
         FErro = QStringLiteral("Use --verifica ou --servico, não os dois.");
     }
+}
+
+bool TLinhaComando::InicioSessao() const {
+    return FComServico && FParser.isSet(OpcaoInicioSessao);
 }
 
 QString TLinhaComando::Ajuda() const {

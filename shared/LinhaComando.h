@@ -22,6 +22,9 @@ public:
     TModo Modo() const { return FModo; }
     bool SemJanela() const { return FModo != TModo::Janela; }
     QString Erro() const { return FErro; }
+    // The importer's window started by the session's log-on entry (--inicio-sessao): a
+    // database that does not answer yet is waited for instead of ending the program.
+    bool InicioSessao() const;
     QString Ajuda() const;
     // "VareloImportadorAPI 16".
     static QString Versao();

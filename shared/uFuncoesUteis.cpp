@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
@@ -21,6 +23,25 @@
 namespace {
 IApresentador* apresentador = nullptr;
 thread_local int alertasDestaLinha = 0;
+
+// The entries a thread already reported, when it asked for each once (RelataUmaVezPorLinha).
+struct TRelatados {
+    static constexpr int Maximo = 4096;
+    QSet<QString> Chaves;
+    QList<QString> Ordem; // the oldest first, forgotten past Maximo
+
+    // False when `chave` was reported already; otherwise remembers it.
+    bool Novo(const QString& chave) {
+        if (Chaves.contains(chave))
+            return false;
+        Chaves.insert(chave);
+        Ordem.append(chave);
+        if (Ordem.size() > Maximo)
+            Chaves.remove(Ordem.takeFirst());
+        return true;
+    }
+};
+thread_local std::unique_ptr<TRelatados> relatadosDestaLinha;
 // Lives on the thread that installed the presenter: calls from other threads are queued to it.
 std::unique_ptr<QObject> contextoApresentador;
 
@@ -146,14 +167,26 @@ QString valorDoLog(const QString& valor) {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
+// The log file's older generations: NOME.1 (the most recent) to NOME.GeracoesLog. The
+// oldest is dropped, each other takes the next number, and the file itself becomes NOME.1.
+void giraLog(const QString& caminho) {
+    const auto geracao = [&caminho](int n) {
+        return caminho + QLatin1Char('.') + QString::number(n);
+    };
+    QFile::remove(geracao(GeracoesLog));
+    for (int n = GeracoesLog - 1; n >= 1; --n)
+        QFile::rename(geracao(n), geracao(n + 1));
+    QFile::rename(caminho, geracao(1));
+}
+
+// The threads of a program write one entry at a time, so that a rotation never falls inside
+// another thread's entry.
+QMutex travaLog;
+
 bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro) {
     const QString pastaFoto = PastaLog() + QStringLiteral("/LOG");
     if (!QDir().mkpath(pastaFoto))
-        return false;
-
-    QFile arquivo(CaminhoArquivoLog());
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
 
     QString carimbo = textoDataHora(Agora());
@@ -177,6 +210,15 @@ bool gravaEntrada(const QString& Modulo, const QString& Tabela, const QString& F
     entrada += tracos + crlf;
 
     const QByteArray bytes = entrada.toUtf8();
+    const QMutexLocker trava(&travaLog);
+    const QString caminho = CaminhoArquivoLog();
+    // Rotated before it passes the limit: an entry is never split across two files.
+    const qint64 tamanho = QFileInfo(caminho).size();
+    if (tamanho > 0 && tamanho + bytes.size() > TamanhoMaximoLog)
+        giraLog(caminho);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
     const bool gravou = arquivo.write(bytes) == bytes.size();
     arquivo.close();
     return gravou && arquivo.error() == QFileDevice::NoError;
@@ -312,12 +354,27 @@ QString CaminhoArquivoLog() {
     return PastaLog() + QLatin1Char('/') + nome;
 }
 
-void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
+void RelataUmaVezPorLinha() {
+    if (!relatadosDestaLinha)
+        relatadosDestaLinha = std::make_unique<TRelatados>();
+}
+
+bool GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta) {
+    if (relatadosDestaLinha &&
+        !relatadosDestaLinha->Novo(Modulo + QChar(0x1f) + Tabela + QChar(0x1f) + Funcao +
+                                   QChar(0x1f) + Erro)) {
+        // Shown before: it counts as shown, so that the end of the failed run does not
+        // report it again in other words (RelataFalhaSemAlerta).
+        if (MostrarAlerta)
+            ++alertasDestaLinha;
+        return false;
+    }
     if (!gravaEntrada(Modulo, Tabela, Funcao, Erro))
         std::fprintf(stderr, "Não foi possível gravar o log %s: %s\n",
                      CaminhoArquivoLog().toLocal8Bit().constData(),
                      valorDoLog(Erro).toLocal8Bit().constData());
     if (MostrarAlerta)
         ExibeMensagem(Erro, TTipoAlerta::TAPressioneESC);
+    return true;
 }

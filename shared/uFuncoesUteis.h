@@ -78,6 +78,12 @@ int AlertasDestaLinha();
 // text is empty (the run reported what it had to).
 void RelataFalhaSemAlerta(const QString& Funcao, const QString& Erro, int alertasAntes);
 
+// From this call on, GravaLogErro on the calling thread writes and shows each entry (its module,
+// table, function and error) once: a failure that repeats on every attempt of a worker that
+// never stops (the database down, the service refusing the list) is reported the first time
+// only, for as long as the thread runs. The most recent 4,096 entries are remembered.
+void RelataUmaVezPorLinha();
+
 // What an alert shows of a text at most: a screenful, whatever the text (the service's
 // answers reach alerts, a 1 MB refusal among them).
 constexpr int MaximoLinhasAlerta = 20;
@@ -89,6 +95,10 @@ QString TextoDeAlerta(const QString& Texto);
 
 // The most characters (code points) of one value an entry of the log keeps.
 constexpr int MaximoCaracteresLog = 8192;
+// A log file is rotated before an entry would take it past TamanhoMaximoLog bytes: it becomes
+// NOME.log.1, the one before NOME.log.2, and so on to GeracoesLog; the oldest is dropped.
+constexpr qint64 TamanhoMaximoLog = 10 * 1024 * 1024;
+constexpr int GeracoesLog = 5;
 
 // Appends one eight-line entry to the log file beside the executable and, when MostrarAlerta
 // is true, shows Erro in the alert. A log that cannot be written never hides the error being
@@ -100,7 +110,8 @@ constexpr int MaximoCaracteresLog = 8192;
 // CR LF, NEL, U+2028, U+2029) is written CR LF; its other control characters are written as
 // their pictures (ESC as U+241B); and a line of it that a reader could take for the separator
 // (dashes only) or for a field's label ("Data / Hora :", "Erro:") gets "> " in front.
-void GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
+// False when the entry was left out as one the thread reported already (RelataUmaVezPorLinha).
+bool GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta);
 
 // The log file's path: the executable's path with ".log" in place of its extension. When the

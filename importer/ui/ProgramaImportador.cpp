@@ -7,7 +7,7 @@
 
 namespace importador {
 
-TProgramaImportador::TProgramaImportador(const QString& nomeInstancia)
+TProgramaImportador::TProgramaImportador(const QString& nomeInstancia, bool inicioSessao)
     : TProgramaJanela(QStringLiteral("importador.Formularios")), FInstancia(nomeInstancia) {
     if (FInstancia.JaExistia()) {
         ExibeMensagem(QStringLiteral("Varelo Importador Já Está Sendo Executado!"),
@@ -15,13 +15,15 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia)
         return;
     }
     FCiclo = new TCicloImportador(false);
+    FCiclo->EsperaOBanco = inicioSessao;
     IniciaTrabalho(FCiclo, [ciclo = FCiclo] { ciclo->Para(); });
-    // The start-up connection failed: its alert was raised before this arrives, and the
-    // program ends once the user answered it.
-    connect(FCiclo, &TCicloImportador::Conectado, this, [this](bool conectou) {
-        if (!conectou)
-            TerminaAposAlertas();
-    });
+    // The connection failed: its alert was raised before this arrives, and the program ends
+    // once the user answered it; started at log-on, the cycle tries again by itself.
+    if (!inicioSessao)
+        connect(FCiclo, &TCicloImportador::Conectado, this, [this](bool conectou) {
+            if (!conectou)
+                TerminaAposAlertas();
+        });
     FAviso = CriaJanela<TFAlertaPedido>();
     FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso);
 }

@@ -11,14 +11,16 @@ class TFPrincipal;
 
 // The importer with its windows, wired in one place, in this order: the single-instance
 // guard, the cycle on its thread, the notice window, the main window that shows the cycle.
-// The program ends when the main window is closed, and when the start-up connection failed
-// (once its alert was answered); another importer already running makes nothing but the
-// guard and its alert.
+// The program ends when the main window is closed, and when the connection asked for at a
+// show failed (once its alert was answered), unless it was started at log-on
+// (`inicioSessao`): the cycle then waits for the database. Another importer already running
+// makes nothing but the guard and its alert.
 class TProgramaImportador : public TProgramaJanela {
     Q_OBJECT
 public:
     explicit TProgramaImportador(
-        const QString& nomeInstancia = QStringLiteral("VareloImportadorAPI"));
+        const QString& nomeInstancia = QStringLiteral("VareloImportadorAPI"),
+        bool inicioSessao = false);
     ~TProgramaImportador() override;
 
     // False when another importer held the guard: its alert was shown and nothing else made.

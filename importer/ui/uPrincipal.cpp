@@ -2,12 +2,15 @@
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
+#include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QScreen>
 #include <QShowEvent>
+#include <QUrl>
 #include <utility>
 
 namespace importador {
@@ -72,12 +75,21 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso, QWidget
     PMRxAplication->setObjectName(QStringLiteral("PMRxAplication"));
     PMSAbrir = PMRxAplication->addAction(QStringLiteral("Abrir"));
     PMSAbrir->setObjectName(QStringLiteral("PMSAbrir"));
+    PMSImportarAgora = PMRxAplication->addAction(QStringLiteral("Importar agora"));
+    PMSImportarAgora->setObjectName(QStringLiteral("PMSImportarAgora"));
+    connect(PMSImportarAgora, &QAction::triggered, this, &TFPrincipal::PMSImportarAgoraClick);
+    PMSPausar = PMRxAplication->addAction(QStringLiteral("Pausar importação"));
+    PMSPausar->setObjectName(QStringLiteral("PMSPausar"));
+    connect(PMSPausar, &QAction::triggered, this, &TFPrincipal::PMSPausarClick);
+    PMSPastaLog = PMRxAplication->addAction(QStringLiteral("Abrir pasta do log"));
+    PMSPastaLog->setObjectName(QStringLiteral("PMSPastaLog"));
+    connect(PMSPastaLog, &QAction::triggered, this, &TFPrincipal::PMSPastaLogClick);
     Sair1 = PMRxAplication->addAction(QStringLiteral("Sair"));
     Sair1->setObjectName(QStringLiteral("Sair1"));
     connect(PMSAbrir, &QAction::triggered, this, &TFPrincipal::PMSAbrirClick);
     connect(Sair1, &QAction::triggered, this, &TFPrincipal::Sair1Click);
 
-    RxTrayIcon1 = new QSystemTrayIcon(QIcon(figuras::IconeBandeja(32)), this);
+    RxTrayIcon1 = new QSystemTrayIcon(IconeDoEstado(TEstadoImportador::Importando), this);
     RxTrayIcon1->setObjectName(QStringLiteral("RxTrayIcon1"));
     RxTrayIcon1->setToolTip(QStringLiteral("Importador de Pedidos Quandor"));
     RxTrayIcon1->setContextMenu(PMRxAplication);
@@ -113,6 +125,13 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso, QWidget
         btnImportar->setEnabled(!FAutomatico);
     });
     connect(&ciclo, &TCicloImportador::Conectado, this, [this] { FOcupado = false; });
+    connect(&ciclo, &TCicloImportador::SituacaoMudou, this, &TFPrincipal::MostraSituacao);
+    connect(this, &TFPrincipal::PausaPedida, &ciclo, &TCicloImportador::Pausa);
+    // Waiting after a failure: the button tries again at once, in either mode.
+    connect(&ciclo, &TCicloImportador::EsperaEscolhida, this, [this] {
+        if (!FOcupado)
+            btnImportar->setEnabled(true);
+    });
     connect(this, &TFPrincipal::ConexaoPedida, &ciclo, &TCicloImportador::Conecta);
     connect(this, &TFPrincipal::ImportacaoPedida, &ciclo, &TCicloImportador::ImportaAgora);
 }
@@ -139,6 +158,61 @@ void TFPrincipal::btnImportarClick() {
     btnImportar->setEnabled(false);
     FOcupado = true;
     Q_EMIT ImportacaoPedida();
+}
+
+void TFPrincipal::PMSImportarAgoraClick() {
+    if (FFechada || FOcupado)
+        return;
+    btnImportar->setEnabled(false);
+    FOcupado = true;
+    Q_EMIT ImportacaoPedida();
+}
+
+void TFPrincipal::PMSPausarClick() {
+    if (FFechada)
+        return;
+    FPausado = !FPausado;
+    PMSPausar->setText(FPausado ? QStringLiteral("Retomar importação")
+                                : QStringLiteral("Pausar importação"));
+    Q_EMIT PausaPedida(FPausado);
+}
+
+void TFPrincipal::PMSPastaLogClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PastaLog()));
+}
+
+QIcon TFPrincipal::IconeDoEstado(TEstadoImportador estado) {
+    figuras::TSelo selo = figuras::TSelo::Seta;
+    switch (estado) {
+    case TEstadoImportador::Importando:
+        selo = figuras::TSelo::Seta;
+        break;
+    case TEstadoImportador::EmDia:
+        selo = figuras::TSelo::Visto;
+        break;
+    case TEstadoImportador::ComErro:
+        selo = figuras::TSelo::Exclamacao;
+        break;
+    case TEstadoImportador::SemConexao:
+        selo = figuras::TSelo::Cruz;
+        break;
+    case TEstadoImportador::Pausado:
+        selo = figuras::TSelo::Pausa;
+        break;
+    }
+    QIcon icone;
+    for (int lado : {16, 20, 24, 32, 48, 64})
+        icone.addPixmap(figuras::IconeBandeja(lado, selo));
+    return icone;
+}
+
+void TFPrincipal::MostraSituacao(const TSituacaoImportador& situacao) {
+    if (situacao.Estado != FSituacao.Estado)
+        RxTrayIcon1->setIcon(IconeDoEstado(situacao.Estado));
+    FSituacao = situacao;
+    const QString texto = TextoDaSituacao(situacao);
+    RxTrayIcon1->setToolTip(texto);
+    lbStatus->setToolTip(texto);
 }
 
 void TFPrincipal::aoModo(bool automatico) {

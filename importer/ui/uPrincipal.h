@@ -1,5 +1,7 @@
 #pragma once
 
+#include "importer/SituacaoImportador.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -34,7 +36,15 @@ public:
     QSystemTrayIcon* RxTrayIcon1;
     QMenu* PMRxAplication;
     QAction* PMSAbrir;
+    QAction* PMSImportarAgora;
+    QAction* PMSPausar; // "Pausar importação" / "Retomar importação"
+    QAction* PMSPastaLog;
     QAction* Sair1;
+
+    // The tray's icon for a state: the importer's icon with the state's mark.
+    static QIcon IconeDoEstado(TEstadoImportador estado);
+    // The situation the tray shows now.
+    const TSituacaoImportador& Situacao() const { return FSituacao; }
 
 public Q_SLOTS:
     void MostraEmitente(const QString& razaoSocial, const QString& cnpjcpf);
@@ -43,12 +53,22 @@ public Q_SLOTS:
     void ApplicationEvents1Minimize();
     void RxTrayIcon1DblClick();
     void PMSAbrirClick();
+    // The tray's "Importar agora": a pass now, in any mode, also during the wait after a
+    // failure.
+    void PMSImportarAgoraClick();
+    void PMSPausarClick();
+    // Opens the folder of the log file in the desktop's file manager.
+    void PMSPastaLogClick();
+    // The tray's icon and tooltip (and the status line's tooltip) show the situation.
+    void MostraSituacao(const importador::TSituacaoImportador& situacao);
     void Sair1Click();
 
 Q_SIGNALS:
     // Requests for the cycle: connect again (each show), import now (the button).
     void ConexaoPedida();
     void ImportacaoPedida();
+    // The tray's pause entry: pause (true) or resume.
+    void PausaPedida(bool pausado);
     // The window was closed (its close box, the tray's "Sair"): the program ends.
     void Fechada();
 
@@ -66,6 +86,8 @@ private:
     bool FFechada = false;
     bool FOcupado = false; // a connection or a pass asked for or under way
     bool FAutomatico = false;
+    bool FPausado = false;
+    TSituacaoImportador FSituacao;
 };
 
 } // namespace importador

@@ -70,7 +70,7 @@ Section "Programas"
   CreateShortcut "$SMPROGRAMS\Varelo\Desinstalar.lnk" "$INSTDIR\desinstalar.exe"
 
   ; The importer lives in the notification area: it starts with the user's session.
-  WriteRegStr HKCU "${CHAVE_INICIO}" "VareloImportadorAPI" '"$INSTDIR\VareloImportadorAPI.exe"'
+  WriteRegStr HKCU "${CHAVE_INICIO}" "VareloImportadorAPI" '"$INSTDIR\VareloImportadorAPI.exe" --inicio-sessao'
 
   WriteRegStr HKCU "Software\Varelo" "Pasta" "$INSTDIR"
   WriteRegStr HKCU "${CHAVE_DESINSTALAR}" "DisplayName" "${PRODUTO}"

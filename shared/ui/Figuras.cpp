@@ -83,14 +83,59 @@ QPixmap Logo(const QSize& tamanho) {
     return p;
 }
 
-QPixmap IconeBandeja(int lado) {
+QPixmap IconeBandeja(int lado, TSelo selo) {
     QPixmap p = transparente(QSize(lado, lado));
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::NoPen);
     g.setBrush(Qt::white);
     g.drawRoundedRect(QRectF(0, 0, lado, lado), lado * 0.2, lado * 0.2);
-    desenhaSacola(g, QRectF(lado * 0.12, lado * 0.1, lado * 0.76, lado * 0.8));
+    if (selo == TSelo::Nenhum) {
+        desenhaSacola(g, QRectF(lado * 0.12, lado * 0.1, lado * 0.76, lado * 0.8));
+        return p;
+    }
+    // With a mark the bag moves up and left, and the mark takes the corner: at 16 pixels
+    // both must still read.
+    desenhaSacola(g, QRectF(0, 0, lado * 0.64, lado * 0.58));
+    const qreal d = lado * 0.72;
+    const QRectF r(lado - d, lado - d, d, d);
+    static const QColor cores[] = {Qt::transparent,          AzulClaro,
+                                   QColor(0x1E, 0x8E, 0x3E), QColor(0xE0, 0x8A, 0x00),
+                                   QColor(0xC6, 0x28, 0x28), QColor(0x55, 0x5F, 0x6B)};
+    // A white ring parts the badge from the bag where there are pixels enough for it.
+    if (lado >= 24)
+        g.setPen(QPen(Qt::white, lado * 0.05));
+    g.setBrush(cores[int(selo)]);
+    g.drawEllipse(r.adjusted(lado * 0.02, lado * 0.02, -lado * 0.02, -lado * 0.02));
+    const QPointF c = r.center();
+    const qreal m = d * 0.3; // half the mark's size
+    g.setPen(QPen(Qt::white, qMax(1.7, lado * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    g.setBrush(Qt::NoBrush);
+    switch (selo) {
+    case TSelo::Seta: // importing: an arrow down
+        g.drawLine(c + QPointF(0, -m), c + QPointF(0, m));
+        g.drawPolyline(QPolygonF{c + QPointF(-m * 0.8, m * 0.2), c + QPointF(0, m),
+                                 c + QPointF(m * 0.8, m * 0.2)});
+        break;
+    case TSelo::Visto: // up to date: a tick
+        g.drawPolyline(QPolygonF{c + QPointF(-m, 0), c + QPointF(-m * 0.25, m * 0.75),
+                                 c + QPointF(m, -m * 0.7)});
+        break;
+    case TSelo::Exclamacao: // orders with errors: an exclamation mark
+        g.drawLine(c + QPointF(0, -m), c + QPointF(0, m * 0.25));
+        g.drawPoint(c + QPointF(0, m * 0.9));
+        break;
+    case TSelo::Cruz: // no connection: a cross
+        g.drawLine(c + QPointF(-m * 0.8, -m * 0.8), c + QPointF(m * 0.8, m * 0.8));
+        g.drawLine(c + QPointF(-m * 0.8, m * 0.8), c + QPointF(m * 0.8, -m * 0.8));
+        break;
+    case TSelo::Pausa: // paused: two bars
+        g.drawLine(c + QPointF(-m * 0.45, -m * 0.8), c + QPointF(-m * 0.45, m * 0.8));
+        g.drawLine(c + QPointF(m * 0.45, -m * 0.8), c + QPointF(m * 0.45, m * 0.8));
+        break;
+    case TSelo::Nenhum:
+        break;
+    }
     return p;
 }
 

@@ -100,5 +100,5 @@ int ExecutaPrograma(int& argc, char** argv, bool comServico, const TModosProgram
         LigaConsoleDoPai();
         return semJanela(linha, modos);
     }
-    return modos.Janela();
+    return modos.Janela(linha);
 }

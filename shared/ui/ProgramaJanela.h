@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+class TLinhaComando;
 class TLinhaDeTrabalho;
 
 // The wiring both window programs share. A program derives from it and makes, in its
@@ -83,9 +84,9 @@ private:
 
 // What a program runs in each mode of its command line.
 struct TModosPrograma {
-    std::function<int(FILE*)> Verifica; // --verifica, its report on the given stream
-    std::function<int()> Servico;       // --servico; null where the program has none
-    std::function<int()> Janela;        // the window program
+    std::function<int(FILE*)> Verifica;              // --verifica, its report on the given stream
+    std::function<int()> Servico;                    // --servico; null where the program has none
+    std::function<int(const TLinhaComando&)> Janela; // the window program
 };
 
 // A program's main(): the command line is read before any application object exists, so that

@@ -125,6 +125,11 @@ private Q_SLOTS:
             << importador::MensagemOutraImportacao << "importador-outra-importacao.png";
         QTest::newRow("pedidos com erro")
             << importador::StatusDoModo(true, 999) << "importador-pedidos-com-erro.png";
+        const QDateTime tarde(QDate(2026, 12, 14), QTime(23, 58, 58));
+        QTest::newRow("falha, esperando")
+            << importador::StatusDaEspera(true, tarde) << "importador-falha-esperando.png";
+        QTest::newRow("sem conexão, esperando")
+            << importador::StatusDaEspera(false, tarde) << "importador-sem-conexao-esperando.png";
     }
     void statusLongos() {
         QFETCH(QString, texto);

@@ -206,9 +206,11 @@ private Q_SLOTS:
         QCOMPARE(conexoes.load(), 4);
         QCOMPARE(armazenados(), QSet<int>(ids.begin(), ids.end()));
         QCOMPARE(confirmados(), armazenados());
-        // Each refused pass: its log entry and its alert (written out, nobody to click it).
-        QVERIFY(logteste::Funcoes().count(QStringLiteral("ImportaPedidos")) >= 3);
-        QVERIFY(apresentador.Textos().contains(QStringLiteral("{\"mensagem\":\"em manutenção\"}")));
+        // Three refused passes, one failure: one log entry and one alert (written out, nobody
+        // to click it), not one per pass.
+        QCOMPARE(logteste::Funcoes().count(QStringLiteral("ImportaPedidos")), 1);
+        QCOMPARE(apresentador.Textos().count(QStringLiteral("{\"mensagem\":\"em manutenção\"}")),
+                 1);
     }
 
     // Without a database the cycle connects once per attempt and waits longer each time;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -294,6 +295,77 @@ private Q_SLOTS:
                      QStringLiteral("Sem Conexão com o Servidor, Tente Novamente"), true);
         QCOMPARE(apresentador.Textos(),
                  QStringList{QStringLiteral("Sem Conexão com o Servidor, Tente Novamente")});
+    }
+
+    // Written until the file turned over seven times: the file and its five older generations
+    // are kept, none past the limit, each made of whole entries; the newest entry is in the
+    // file itself and the one before it at the end of NOME.log.1.
+    void rodizio() {
+        QTemporaryDir outra;
+        DefineCaminhoExecutavel(outra.filePath(QStringLiteral("VareloImportadorAPI")));
+        const QString log = CaminhoArquivoLog();
+        const QString texto(MaximoCaracteresLog, QLatin1Char('x'));
+        const int porArquivo = int(TamanhoMaximoLog / (texto.size() + 200));
+        const int total = porArquivo * 7 + 3;
+        for (int i = 0; i < total; ++i)
+            GravaLogErro(QString(), QString(), QStringLiteral("Entrada%1").arg(i), texto, false);
+        QStringList arquivos =
+            QDir(outra.path()).entryList({QStringLiteral("*.log*")}, QDir::Files);
+        arquivos.sort();
+        QCOMPARE(arquivos, (QStringList{"VareloImportadorAPI.log", "VareloImportadorAPI.log.1",
+                                        "VareloImportadorAPI.log.2", "VareloImportadorAPI.log.3",
+                                        "VareloImportadorAPI.log.4", "VareloImportadorAPI.log.5"}));
+        const QString tracos = QString(70, QLatin1Char('-')) + QStringLiteral("\r\n");
+        for (const QString& nome : arquivos) {
+            QFile f(outra.filePath(nome));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray conteudo = f.readAll();
+            QVERIFY2(conteudo.size() <= TamanhoMaximoLog, qPrintable(nome));
+            QVERIFY2(conteudo.startsWith(tracos.toUtf8()) && conteudo.endsWith(tracos.toUtf8()),
+                     qPrintable(nome));
+            QCOMPARE(conteudo.count(tracos.toUtf8()) % 2, 0);
+        }
+        QFile atual(log), anterior(log + QStringLiteral(".1"));
+        QVERIFY(atual.open(QIODevice::ReadOnly) && anterior.open(QIODevice::ReadOnly));
+        const QByteArray ultimo = atual.readAll(), penultimo = anterior.readAll();
+        QVERIFY(ultimo.contains(QStringLiteral("Entrada%1\r\n").arg(total - 1).toUtf8()));
+        const qsizetype fim = penultimo.lastIndexOf("Função      : Entrada");
+        QVERIFY(fim > 0);
+        QVERIFY(!ultimo.contains(penultimo.mid(fim, penultimo.indexOf("\r\n", fim) + 2 - fim)));
+    }
+
+    // A thread that asked for it reports each entry once: the same failure again is neither
+    // written nor shown, another one is; other threads are not affected.
+    void umaVezPorLinha() {
+        QTemporaryDir outra;
+        DefineCaminhoExecutavel(outra.filePath(QStringLiteral("VareloImportadorAPI")));
+        TApresentadorGravador apresentador;
+        const auto relata = [](const QString& erro) {
+            return GravaLogErro(QString(), QString(), QStringLiteral("ImportaPedidos"), erro, true);
+        };
+        QThread* linha = QThread::create([&] {
+            RelataUmaVezPorLinha();
+            QVERIFY(relata(QStringLiteral("fora do ar")));
+            const int alertas = AlertasDestaLinha();
+            QVERIFY(!relata(QStringLiteral("fora do ar")));
+            // Counted as shown: the end of the failed run does not report it again.
+            QCOMPARE(AlertasDestaLinha(), alertas + 1);
+            RelataFalhaSemAlerta(QStringLiteral("ImportaPedidos"), QStringLiteral("outro texto"),
+                                 alertas);
+            QVERIFY(relata(QStringLiteral("banco parado")));
+        });
+        linha->start();
+        QVERIFY(linha->wait(10000));
+        delete linha;
+        QCoreApplication::processEvents();
+        QVERIFY(relata(QStringLiteral("fora do ar")));
+        QVERIFY(relata(QStringLiteral("fora do ar")));
+        QFile f(CaminhoArquivoLog());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        QCOMPARE(conteudo.count("Erro        : fora do ar"), 3);
+        QCOMPARE(conteudo.count("Erro        : banco parado"), 1);
+        QCOMPARE(conteudo.count("outro texto"), 0);
     }
 };
 
