@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QTimer>
+#include <utility>
 
 namespace importador {
 
@@ -118,6 +119,7 @@ bool TCicloImportador::passagem() {
     FOcupado.store(true);
     FSoRecusas = false;
     FComErro = 0;
+    FFalharamNestaPassagem.clear();
     TSituacaoImportador s = FSituacao;
     s.Estado = TEstadoImportador::Importando;
     defineSituacao(s);
@@ -138,6 +140,8 @@ bool TCicloImportador::passagem() {
             RelataFalhaSemAlerta(QStringLiteral("ImportaPedidos"), erro, alertas);
     }
     FOcupado.store(false);
+    if (std::exchange(FPedidosComErroMudaram, false))
+        Q_EMIT PedidosComErroMudaram(FPedidosComErro.values());
     Q_EMIT PassagemTerminada(falhou, erro);
     vigia();
     return !falhou;
@@ -275,13 +279,60 @@ void TCicloImportador::MostraAviso() {
     Q_EMIT PedidosChegaram();
 }
 
-void TCicloImportador::PedidoGravado(int numero) {
+namespace {
+QString chaveDoPedido(int idnuvem, const QString& erro) {
+    return idnuvem > 0 ? QString::number(idnuvem) : QStringLiteral("?") + erro;
+}
+} // namespace
+
+void TCicloImportador::PedidoGravado(int numero, int idnuvem) {
     FSituacao.UltimoPedido = numero;
     FSituacao.UltimoPedidoEm = Agora();
+    if (FPedidosComErro.remove(chaveDoPedido(idnuvem, QString())) > 0)
+        FPedidosComErroMudaram = true;
+}
+
+void TCicloImportador::PedidoComErro(int idnuvem, const QString& cliente, const QString& erro) {
+    const QString chave = chaveDoPedido(idnuvem, erro);
+    TPedidoComErro& p = FPedidosComErro[chave];
+    p.IdNuvem = qMax(0, idnuvem);
+    if (!cliente.isEmpty())
+        p.Cliente = cliente;
+    p.Erro = erro;
+    ++p.Tentativas;
+    p.Ultima = Agora();
+    FFalharamNestaPassagem.insert(chave);
+    FPedidosComErroMudaram = true;
+}
+
+void TCicloImportador::atualizaPedidosComErro() {
+    for (auto i = FPedidosComErro.begin(); i != FPedidosComErro.end();) {
+        if (FFalharamNestaPassagem.contains(i.key())) {
+            ++i;
+        } else {
+            i = FPedidosComErro.erase(i);
+            FPedidosComErroMudaram = true;
+        }
+    }
+}
+
+void TCicloImportador::ListaPedidosImportados(int pagina) {
+    bool haMais = false;
+    QList<TPedidoImportado> pedidos;
+    QString erro;
+    try {
+        if (!FModulos.DM)
+            throw EErro(QStringLiteral("Sem conexão com o banco de dados"));
+        pedidos = LePedidosImportados(FModulos.DM->ZConnection1, pagina, haMais);
+    } catch (const std::exception& e) {
+        erro = MensagemDe(e);
+    }
+    Q_EMIT PedidosImportadosListados(pagina, pedidos, haMais, erro);
 }
 
 void TCicloImportador::PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) {
     FComErro = comErro;
+    atualizaPedidosComErro();
     FSoRecusas = gravados == 0 && confirmacoesRecusadas > 0;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "importer/IVisaoImportador.h"
+#include "importer/PedidosImportados.h"
 #include "importer/SituacaoImportador.h"
 #include "importer/UDM1.h"
 
 #include <atomic>
 #include <functional>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QTimer;
@@ -79,6 +82,8 @@ public Q_SLOTS:
     // With a window: no pass starts by itself while paused (the timer and the wait after a
     // failure are off); resuming tries at once. The pause ends with the program.
     void Pausa(bool pausado);
+    // Reads a page of the orders stored from the service (PedidosImportadosListados).
+    void ListaPedidosImportados(int pagina);
 
 Q_SIGNALS:
     void EmitenteCarregado(const QString& razaoSocial, const QString& cnpjcpf);
@@ -102,6 +107,11 @@ Q_SIGNALS:
     void Encerrado();
     // The situation changed (the tray's icon and tooltip show it).
     void SituacaoMudou(const importador::TSituacaoImportador& situacao);
+    // The orders of this run that wait with an error changed.
+    void PedidosComErroMudaram(const QList<importador::TPedidoComErro>& pedidos);
+    // A page asked for with ListaPedidosImportados; `erro` when it could not be read.
+    void PedidosImportadosListados(int pagina, const QList<importador::TPedidoImportado>& pedidos,
+                                   bool haMais, const QString& erro);
 
 private:
     // IVisaoImportador: what the connection and the passes tell, passed on as signals.
@@ -110,7 +120,10 @@ private:
     void DefineModo(bool automatico) override;
     void PedidoEmAndamento(int idnuvem) override;
     void MostraAviso() override;
-    void PedidoGravado(int numero) override;
+    void PedidoGravado(int numero, int idnuvem) override;
+    void PedidoComErro(int idnuvem, const QString& cliente, const QString& erro) override;
+    // After a pass that ended normally: the orders it did not find failing any more go.
+    void atualizaPedidosComErro();
     void PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) override;
     bool DeveParar() const override { return FParar.load(); }
 
@@ -144,6 +157,11 @@ private:
     bool FPausado = false;
     int FComErro = 0; // orders the last pass left waiting with an error
     TSituacaoImportador FSituacao;
+    // The orders of this run waiting with an error, by idnuvem (or, without one, by text), and
+    // those the pass in hand found failing.
+    QMap<QString, TPedidoComErro> FPedidosComErro;
+    QSet<QString> FFalharamNestaPassagem;
+    bool FPedidosComErroMudaram = false;
     QTimer* FVigia;
     QTimer* FProxima; // the wait before the next attempt (headless, or after a failure)
     std::atomic<bool> FParar{false};

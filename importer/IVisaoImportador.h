@@ -22,7 +22,17 @@ public:
     // Shows the new-order notice (once per pass that stored orders).
     virtual void MostraAviso() = 0;
     // An order was stored (its commit succeeded) under this local number.
-    virtual void PedidoGravado(int numero) { Q_UNUSED(numero) }
+    virtual void PedidoGravado(int numero, int idnuvem) {
+        Q_UNUSED(numero)
+        Q_UNUSED(idnuvem)
+    }
+    // An order was not stored and waits at the service (0: an order that could not be read
+    // far enough to know its id); `cliente` when known.
+    virtual void PedidoComErro(int idnuvem, const QString& cliente, const QString& erro) {
+        Q_UNUSED(idnuvem)
+        Q_UNUSED(cliente)
+        Q_UNUSED(erro)
+    }
     // At the end of a pass that ended normally: how many orders it stored, how many it left
     // waiting with an error, and how many of its confirmations the service did not take.
     virtual void PassagemResumida(int gravados, int comErro, int confirmacoesRecusadas) {

@@ -18,9 +18,9 @@ QString textoDoEstado(const TSituacaoImportador& s) {
     case TEstadoImportador::ComErro:
         return QStringLiteral("Pedidos com erro");
     case TEstadoImportador::SemConexao:
-        return s.ProximaTentativa.isValid()
-                   ? QStringLiteral("Sem conexão · nova tentativa às %1").arg(hora(s.ProximaTentativa))
-                   : QStringLiteral("Sem conexão");
+        return s.ProximaTentativa.isValid() ? QStringLiteral("Sem conexão · nova tentativa às %1")
+                                                  .arg(hora(s.ProximaTentativa))
+                                            : QStringLiteral("Sem conexão");
     case TEstadoImportador::Pausado:
         return QStringLiteral("Importação pausada");
     }
@@ -41,7 +41,8 @@ QString TextoDaSituacao(const TSituacaoImportador& s) {
     else if (s.PedidosComErro > 1)
         fatos << QStringLiteral("%1 pedidos com erro").arg(s.PedidosComErro);
     const QString estado = textoDoEstado(s);
-    return fatos.isEmpty() ? estado : estado + QLatin1Char('\n') + fatos.join(QStringLiteral(" · "));
+    return fatos.isEmpty() ? estado
+                           : estado + QLatin1Char('\n') + fatos.join(QStringLiteral(" · "));
 }
 
 } // namespace importador

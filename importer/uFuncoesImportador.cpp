@@ -283,6 +283,13 @@ TPosicoesDaParte escreveParte(TDM1& dm, TRemessa& remessa, const TPedido& pedido
     return posicoes;
 }
 
+// Who an order is for, as the list of orders waiting with an error names it.
+QString clienteDoPedido(const TPedido& pedido) {
+    if (pedido.Cliente() && !pedido.Cliente()->Razaosocialnome.isEmpty())
+        return pedido.Cliente()->Razaosocialnome;
+    return pedido.Codcliente > 0 ? QStringLiteral("cliente %1").arg(pedido.Codcliente) : QString();
+}
+
 // A line key so near the end of its sequence that moving past it would exhaust the sequence:
 // the sequence was left below it, and the operator learns of it once per run.
 void relataChaveAlta(const QList<QVariantList>& linhas) {
@@ -449,8 +456,10 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
             throw EErroMostrado(QStringLiteral("Erro ao Receber os Pedidos") + ultima->Mensagem);
         }
         // An order that cannot be read waits at the service, unconfirmed, as a refused one does.
-        for (const TItemIlegivel& item : ilegiveis)
+        for (const TItemIlegivel& item : ilegiveis) {
             RegistraFalhaDoPedido(QStringLiteral("ImportaPedidos"), descreveIlegivel(item));
+            visao.PedidoComErro(item.Identificacao.toInt(), QString(), descreveIlegivel(item));
+        }
         resumo.ComErro = int(ilegiveis.size());
 
         std::optional<TLotesDaPassagem> lotes;
@@ -491,11 +500,12 @@ void ImportaPedidosSemTrava(TDM1& modulo, IVisaoImportador& visao, const TClient
                                         MotivoDoBanco(p.Erro), texto,
                                         QStringLiteral("Pedidos %1 não importados: "), p.Erro);
                     ++resumo.ComErro;
+                    visao.PedidoComErro(p.Pedido->IdNuvem, clienteDoPedido(*p.Pedido), p.Erro);
                     continue;
                 }
                 if (p.Escrito) {
                     ++resumo.Gravados;
-                    visao.PedidoGravado(p.Numero);
+                    visao.PedidoGravado(p.Numero, p.Pedido->IdNuvem);
                 }
                 // The same order listed again later is stored once.
                 if (p.Escrito)

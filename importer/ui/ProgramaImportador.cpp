@@ -2,6 +2,7 @@
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
+#include "importer/ui/UPedidosImportados.h"
 #include "importer/ui/uPrincipal.h"
 #include "shared/uFuncoesUteis.h"
 
@@ -25,7 +26,8 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia, bool inic
                 TerminaAposAlertas();
         });
     FAviso = CriaJanela<TFAlertaPedido>();
-    FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso);
+    FPedidos = CriaJanela<TFPedidosImportados>(*FCiclo);
+    FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso, FPedidos);
 }
 
 // Ended before the guard goes, so that no other importer starts while this one still stores.

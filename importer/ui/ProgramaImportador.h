@@ -7,14 +7,15 @@ namespace importador {
 
 class TCicloImportador;
 class TFAlertaPedido;
+class TFPedidosImportados;
 class TFPrincipal;
 
 // The importer with its windows, wired in one place, in this order: the single-instance
-// guard, the cycle on its thread, the notice window, the main window that shows the cycle.
-// The program ends when the main window is closed, and when the connection asked for at a
-// show failed (once its alert was answered), unless it was started at log-on
-// (`inicioSessao`): the cycle then waits for the database. Another importer already running
-// makes nothing but the guard and its alert.
+// guard, the cycle on its thread, the notice window, the list of imported orders, the main
+// window that shows the cycle. The program ends when the main window is closed, and when the
+// connection asked for at a show failed (once its alert was answered), unless it was started
+// at log-on (`inicioSessao`): the cycle then waits for the database. Another importer already
+// running makes nothing but the guard and its alert.
 class TProgramaImportador : public TProgramaJanela {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     TCicloImportador& Ciclo() const { return *FCiclo; }
     TFPrincipal& Janela() const { return *FJanela; }
     TFAlertaPedido& Aviso() const { return *FAviso; }
+    TFPedidosImportados& Pedidos() const { return *FPedidos; }
 
 protected:
     void FimDaSessao() override;
@@ -38,6 +40,7 @@ private:
     TInstanciaUnica FInstancia;
     TCicloImportador* FCiclo = nullptr; // on its thread, until the program ends
     TFAlertaPedido* FAviso = nullptr;
+    TFPedidosImportados* FPedidos = nullptr;
     TFPrincipal* FJanela = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
+#include "importer/ui/UPedidosImportados.h"
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
 
@@ -32,8 +33,9 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect
 }
 } // namespace
 
-TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso, QWidget* parent)
-    : QWidget(parent, Qt::Window), FAviso(aviso) {
+TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso,
+                         TFPedidosImportados* pedidos, QWidget* parent)
+    : QWidget(parent, Qt::Window), FAviso(aviso), FPedidos(pedidos) {
     setObjectName(QStringLiteral("TFPrincipal"));
     setWindowTitle(QStringLiteral("Varelo Importação Versão: 16"));
     // Only the system menu and the minimise button; the close box of the system menu stays.
@@ -81,6 +83,13 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso, QWidget
     PMSPausar = PMRxAplication->addAction(QStringLiteral("Pausar importação"));
     PMSPausar->setObjectName(QStringLiteral("PMSPausar"));
     connect(PMSPausar, &QAction::triggered, this, &TFPrincipal::PMSPausarClick);
+    PMSPedidos = PMRxAplication->addAction(QStringLiteral("Pedidos importados"));
+    PMSPedidos->setObjectName(QStringLiteral("PMSPedidos"));
+    PMSPedidos->setEnabled(FPedidos != nullptr);
+    connect(PMSPedidos, &QAction::triggered, this, [this] {
+        if (FPedidos)
+            FPedidos->Abre();
+    });
     PMSPastaLog = PMRxAplication->addAction(QStringLiteral("Abrir pasta do log"));
     PMSPastaLog->setObjectName(QStringLiteral("PMSPastaLog"));
     connect(PMSPastaLog, &QAction::triggered, this, &TFPrincipal::PMSPastaLogClick);

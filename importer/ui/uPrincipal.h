@@ -12,6 +12,7 @@ namespace importador {
 
 class TCicloImportador;
 class TFAlertaPedido;
+class TFPedidosImportados;
 
 // The importer's main window: the emitter it works for, the import state, the button to import
 // by hand and the notification-area icon. It shows the cycle it is given (connection, timer,
@@ -23,7 +24,7 @@ class TFPrincipal : public QWidget {
     Q_OBJECT
 public:
     explicit TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso = nullptr,
-                         QWidget* parent = nullptr);
+                         TFPedidosImportados* pedidos = nullptr, QWidget* parent = nullptr);
 
     QLabel* Image1;
     QLabel* lbRazaosocial;
@@ -37,7 +38,8 @@ public:
     QMenu* PMRxAplication;
     QAction* PMSAbrir;
     QAction* PMSImportarAgora;
-    QAction* PMSPausar; // "Pausar importação" / "Retomar importação"
+    QAction* PMSPausar;  // "Pausar importação" / "Retomar importação"
+    QAction* PMSPedidos; // "Pedidos importados"
     QAction* PMSPastaLog;
     QAction* Sair1;
 
@@ -83,6 +85,7 @@ private:
     void aoModo(bool automatico);
 
     TFAlertaPedido* FAviso;
+    TFPedidosImportados* FPedidos;
     bool FFechada = false;
     bool FOcupado = false; // a connection or a pass asked for or under way
     bool FAutomatico = false;

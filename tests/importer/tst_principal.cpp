@@ -80,8 +80,11 @@ private Q_SLOTS:
         QCOMPARE(programa.Ciclo().tmImportaPedidos->interval(), 6000);
         QVERIFY(!programa.Ciclo().TimerLigado());
         QCOMPARE(janela.RxTrayIcon1->toolTip(), QStringLiteral("Importador de Pedidos Quandor"));
-        QCOMPARE(janela.PMSAbrir->text(), QStringLiteral("Abrir"));
-        QCOMPARE(janela.Sair1->text(), QStringLiteral("Sair"));
+        QStringList menu;
+        for (const QAction* a : janela.PMRxAplication->actions())
+            menu << a->text();
+        QCOMPARE(menu, (QStringList{"Abrir", "Importar agora", "Pausar importação",
+                                    "Pedidos importados", "Abrir pasta do log", "Sair"}));
         for (const char* nome : {"Image1", "lbRazaosocial", "edtRazaoSocial", "lbcnpj", "edtCnpj",
                                  "lbStatus", "btnImportar", "Label1"})
             QVERIFY2(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nome);
