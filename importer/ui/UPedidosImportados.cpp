@@ -29,8 +29,7 @@ QTableWidget* tabela(QWidget* pai, const char* nome, const QStringList& colunas)
 // A row; a cell shows its text's first line (a database error's own, without its severity
 // word), and keeps the whole text for its tooltip and for Ctrl+C.
 void linha(QTableWidget* t, int r, const QStringList& valores) {
-    static const QRegularExpression severidade(
-        QStringLiteral("^(ERRO|ERROR|FATAL|PANIC):\\s*"));
+    static const QRegularExpression severidade(QStringLiteral("^(ERRO|ERROR|FATAL|PANIC):\\s*"));
     for (int c = 0; c < valores.size(); ++c) {
         QString primeira = valores[c].section(QLatin1Char('\n'), 0, 0).trimmed();
         primeira.remove(severidade);
@@ -74,10 +73,10 @@ TFPedidosImportados::TFPedidosImportados(TCicloImportador& ciclo, QWidget* paren
     Abas->addTab(paginaImportados, QStringLiteral("Importados"));
 
     auto* paginaErro = new QWidget;
-    ComErro = tabela(paginaErro, "ComErro",
-                     {QStringLiteral("Id na nuvem"), QStringLiteral("Cliente"),
-                      QStringLiteral("Erro"), QStringLiteral("Tentativas"),
-                      QStringLiteral("Última tentativa")});
+    ComErro =
+        tabela(paginaErro, "ComErro",
+               {QStringLiteral("Id na nuvem"), QStringLiteral("Cliente"), QStringLiteral("Erro"),
+                QStringLiteral("Tentativas"), QStringLiteral("Última tentativa")});
     TentarAgora = new QPushButton(QStringLiteral("Tentar agora"), paginaErro);
     auto* barra2 = new QHBoxLayout;
     barra2->addStretch();
@@ -136,7 +135,7 @@ void TFPedidosImportados::MostraPagina(int pagina, const QList<TPedidoImportado>
     Importados->resizeColumnsToContents();
     Anterior->setEnabled(pagina > 0);
     Proxima->setEnabled(haMais);
-    Pagina->setText(!erro.isEmpty()      ? QStringLiteral("Não foi possível ler: %1").arg(erro)
+    Pagina->setText(!erro.isEmpty()     ? QStringLiteral("Não foi possível ler: %1").arg(erro)
                     : pedidos.isEmpty() ? QStringLiteral("Nenhum pedido importado")
                                         : QStringLiteral("Página %1").arg(pagina + 1));
 }
@@ -162,9 +161,10 @@ QString TFPedidosImportados::TextoSelecionado() const {
         for (int c = 0; c < t->columnCount(); ++c) {
             const QTableWidgetItem* item = t->item(r, c);
             selecionada = selecionada || (item && item->isSelected());
-            celulas << (item ? item->data(Qt::UserRole).toString()
+            celulas << (item ? item->data(Qt::UserRole)
+                                   .toString()
                                    .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                              : QString());
+                             : QString());
         }
         if (selecionada)
             linhas << celulas.join(QLatin1Char('\t'));

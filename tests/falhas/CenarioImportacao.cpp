@@ -314,15 +314,19 @@ TResultadoImportacao TImportacao::Roda() {
             enfileira(ondas++);
             espera = pendentes();
         }
-        const int matar =
-            FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7) ? FSorteio.Entre(20, 1500) : -1;
+        // The window's cycle runs for seconds: it is killed later, and PostgreSQL restarted
+        // under it while it runs on its own, so that it must wait and reconnect by itself.
+        const int matar = FR.Mortes < FO.MaxMortes && FSorteio.Chance(0.7)
+                              ? FSorteio.Entre(20, FO.PelaJanela ? 6000 : 1500)
+                              : -1;
         // Once, in the middle of the run and while a pass runs (or connects).
         const int meio = FO.ReiniciaPostgres && !FR.Reiniciou && ondas * 2 > FO.Ondas
-                             ? FSorteio.Entre(30, 400)
+                             ? FSorteio.Entre(30, FO.PelaJanela ? 3000 : 400)
                              : -1;
-        const TSaidaExecutor saida =
-            RodaExecutorContando(FR, FCluster, QStringLiteral("importa"),
-                                 QStringLiteral("uma passagem"), FO.Pasta, matar, meio);
+        const TSaidaExecutor saida = RodaExecutorContando(
+            FR, FCluster, FO.PelaJanela ? QStringLiteral("janela") : QStringLiteral("importa"),
+            FO.PelaJanela ? QStringLiteral("a janela") : QStringLiteral("uma passagem"), FO.Pasta,
+            matar, meio);
         if (ondas == FO.Ondas && (FR.Reiniciou || !FO.ReiniciaPostgres) && saida.Codigo == 0 &&
             pendentes() == 0) {
             ++FR.Execucoes;

@@ -17,7 +17,10 @@ struct TOpcoesImportacao {
     int MaxExecucoes = 400;
     qint64 LimiteMs = 150000;     // no new pass after this time: the run always ends
     bool ReiniciaPostgres = true; // false: no restart, for a short run
-    QString Pasta;                // arquivo.ini, the importer's log, the processes' output
+    // The importer with its window, its cycle running by itself for a while in each execution
+    // (PostgreSQL restarted under it), instead of one pass per execution.
+    bool PelaJanela = false;
+    QString Pasta; // arquivo.ini, the importer's log, the processes' output
     QString Banco = QStringLiteral("falhas_importador");
 };
 

@@ -115,6 +115,25 @@ private Q_SLOTS:
         QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
     }
 
+    // The same with the window's cycle running by itself in each execution: PostgreSQL is
+    // restarted under it and it reconnects without being started again.
+    void importacaoPelaJanela() {
+        QTemporaryDir pasta;
+        TOpcoesImportacao o;
+        o.Semente = FSemente + 1;
+        o.Pedidos = 120;
+        o.Ondas = 4;
+        o.MaxMortes = 6;
+        o.PelaJanela = true;
+        o.Pasta = pasta.path();
+        const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
+        qInfo("%s", qPrintable(r.Linha()));
+        QVERIFY2(r.Preparo.isEmpty(),
+                 qPrintable(relato(pasta, r.Linha(), r.Preparo + r.Problemas)));
+        QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+        QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+    }
+
     // Local changes between runs killed at random; afterwards the service's records equal the
     // local rows and its versions the change logs' maxima.
     void exportacao() {

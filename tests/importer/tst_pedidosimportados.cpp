@@ -55,9 +55,7 @@ private Q_SLOTS:
         limpaPassagem();
         soltaModulos();
     }
-    void cleanupTestCase() {
-        QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia));
-    }
+    void cleanupTestCase() { QFile::remove(importador::TInstanciaUnica::CaminhoTrava(instancia)); }
 
     // 120 orders from the service besides the demo's one, and one typed in locally (no
     // idnuvem): three pages of 50, 50 and 21, newest first, without the local one.
