@@ -83,6 +83,13 @@ void TCicloImportador::conecta() {
     if (FConectado && !FSemJanela)
         IniciaModo(*FModulos.DM, *this);
     FOcupado.store(false);
+    // Connected, the importer is at rest until its next pass (in manual mode, until asked).
+    s = FSituacao;
+    s.Estado = !FConectado    ? TEstadoImportador::SemConexao
+               : FPausado     ? TEstadoImportador::Pausado
+               : FComErro > 0 ? TEstadoImportador::ComErro
+                              : TEstadoImportador::EmDia;
+    defineSituacao(s);
 }
 
 void TCicloImportador::ImportaAgora() {

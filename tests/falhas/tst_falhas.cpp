@@ -99,13 +99,11 @@ private Q_SLOTS:
         }
     }
 
-    // A few hundred orders of every shape, in three waves; every order stored once and whole,
-    // confirmed with its local number, no client created twice.
-    void importacao() {
+private:
+    // An import run with these options, and its invariants: every order stored once and
+    // whole, confirmed with its local number, no client created twice, PostgreSQL restarted.
+    void importa(TOpcoesImportacao o) {
         QTemporaryDir pasta;
-        TOpcoesImportacao o;
-        o.Semente = FSemente;
-        o.Pedidos = 300;
         o.Pasta = pasta.path();
         const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
         qInfo("%s", qPrintable(r.Linha()));
@@ -115,23 +113,25 @@ private Q_SLOTS:
         QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
     }
 
+private Q_SLOTS:
+    // A few hundred orders of every shape, in waves, one pass per execution.
+    void importacao() {
+        TOpcoesImportacao o;
+        o.Semente = FSemente;
+        o.Pedidos = 300;
+        importa(o);
+    }
+
     // The same with the window's cycle running by itself in each execution: PostgreSQL is
     // restarted under it and it reconnects without being started again.
     void importacaoPelaJanela() {
-        QTemporaryDir pasta;
         TOpcoesImportacao o;
         o.Semente = FSemente + 1;
         o.Pedidos = 120;
         o.Ondas = 4;
         o.MaxMortes = 6;
         o.PelaJanela = true;
-        o.Pasta = pasta.path();
-        const TResultadoImportacao r = RodaImportacao(FCluster, *FServico, o);
-        qInfo("%s", qPrintable(r.Linha()));
-        QVERIFY2(r.Preparo.isEmpty(),
-                 qPrintable(relato(pasta, r.Linha(), r.Preparo + r.Problemas)));
-        QVERIFY2(r.Reiniciou, qPrintable(relato(pasta, r.Linha(), r.Problemas)));
-        QVERIFY2(r.Ok(), qPrintable(relato(pasta, r.Linha(), r.Problemas)));
+        importa(o);
     }
 
     // Local changes between runs killed at random; afterwards the service's records equal the
