@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadStorage>
 #include <utility>
 
 namespace {
@@ -41,7 +42,9 @@ struct TRelatados {
         return true;
     }
 };
-thread_local std::unique_ptr<TRelatados> relatadosDestaLinha;
+// Qt's own per-thread storage, which frees it as the thread ends: a thread_local object with a
+// destructor is not safe with MinGW's emulated thread-local storage.
+QThreadStorage<TRelatados*> relatadosDestaLinha;
 // Lives on the thread that installed the presenter: calls from other threads are queued to it.
 std::unique_ptr<QObject> contextoApresentador;
 
@@ -355,15 +358,15 @@ QString CaminhoArquivoLog() {
 }
 
 void RelataUmaVezPorLinha() {
-    if (!relatadosDestaLinha)
-        relatadosDestaLinha = std::make_unique<TRelatados>();
+    if (!relatadosDestaLinha.hasLocalData())
+        relatadosDestaLinha.setLocalData(new TRelatados);
 }
 
 bool GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& Funcao,
                   const QString& Erro, bool MostrarAlerta) {
-    if (relatadosDestaLinha &&
-        !relatadosDestaLinha->Novo(Modulo + QChar(0x1f) + Tabela + QChar(0x1f) + Funcao +
-                                   QChar(0x1f) + Erro)) {
+    if (relatadosDestaLinha.hasLocalData() &&
+        !relatadosDestaLinha.localData()->Novo(Modulo + QChar(0x1f) + Tabela + QChar(0x1f) +
+                                               Funcao + QChar(0x1f) + Erro)) {
         // Shown before: it counts as shown, so that the end of the failed run does not
         // report it again in other words (RelataFalhaSemAlerta).
         if (MostrarAlerta)
