@@ -14,6 +14,15 @@
 
 namespace importador {
 
+namespace {
+const QString StatusPausado = QStringLiteral("Importação pausada");
+
+// An order waiting with an error is known by its idnuvem, or by its text when it has none.
+QString chaveDoPedido(int idnuvem, const QString& erro) {
+    return idnuvem > 0 ? QString::number(idnuvem) : QStringLiteral("?") + erro;
+}
+} // namespace
+
 int EsperaAposPasso(int falhasSeguidas, double sorteio) {
     if (falhasSeguidas <= 0)
         return EsperaNormalMs;
@@ -75,21 +84,14 @@ void TCicloImportador::Conecta() {
 
 void TCicloImportador::conecta() {
     FOcupado.store(true);
-    TSituacaoImportador s = FSituacao;
-    s.Estado = TEstadoImportador::Importando;
-    defineSituacao(s);
+    defineSituacao(comEstado(TEstadoImportador::Importando));
     FConectado = Conexao(FModulos, *this) && FModulos.DM;
     // With a window the timer and the button follow the settings' mode.
     if (FConectado && !FSemJanela)
         IniciaModo(*FModulos.DM, *this);
     FOcupado.store(false);
     // Connected, the importer is at rest until its next pass (in manual mode, until asked).
-    s = FSituacao;
-    s.Estado = !FConectado    ? TEstadoImportador::SemConexao
-               : FPausado     ? TEstadoImportador::Pausado
-               : FComErro > 0 ? TEstadoImportador::ComErro
-                              : TEstadoImportador::EmDia;
-    defineSituacao(s);
+    defineSituacao(comEstado(FConectado ? estadoEmRepouso() : TEstadoImportador::SemConexao));
 }
 
 void TCicloImportador::ImportaAgora() {
@@ -108,11 +110,8 @@ void TCicloImportador::Pausa(bool pausado) {
     }
     ligaTimer(false);
     FProxima->stop();
-    TSituacaoImportador s = FSituacao;
-    s.Estado = TEstadoImportador::Pausado;
-    s.ProximaTentativa = {};
-    defineSituacao(s);
-    DefineStatus(QStringLiteral("Importação pausada"));
+    defineSituacao(comEstado(TEstadoImportador::Pausado));
+    DefineStatus(StatusPausado);
 }
 
 void TCicloImportador::aoTimer() {
@@ -127,9 +126,7 @@ bool TCicloImportador::passagem() {
     FSoRecusas = false;
     FComErro = 0;
     FFalharamNestaPassagem.clear();
-    TSituacaoImportador s = FSituacao;
-    s.Estado = TEstadoImportador::Importando;
-    defineSituacao(s);
+    defineSituacao(comEstado(TEstadoImportador::Importando));
     Q_EMIT PassagemIniciada();
     bool falhou = false;
     QString erro;
@@ -198,7 +195,7 @@ void TCicloImportador::depoisDaTentativa(bool ok) {
             situacaoAposTentativa(true, {});
             if (FPausado) {
                 ligaTimer(false);
-                DefineStatus(QStringLiteral("Importação pausada"));
+                DefineStatus(StatusPausado);
             }
             return;
         }
@@ -223,18 +220,27 @@ bool TCicloImportador::conexaoResponde() {
 }
 
 void TCicloImportador::situacaoAposTentativa(bool ok, const QDateTime& proxima) {
-    TSituacaoImportador s = FSituacao;
-    s.ProximaTentativa = proxima;
+    TSituacaoImportador s =
+        comEstado(ok || FPausado ? estadoEmRepouso() : TEstadoImportador::SemConexao, proxima);
     if (ok) {
         s.UltimaVerificacao = Agora();
         s.PedidosComErro = FComErro;
-        s.Estado = FComErro > 0 ? TEstadoImportador::ComErro : TEstadoImportador::EmDia;
-    } else {
-        s.Estado = TEstadoImportador::SemConexao;
     }
-    if (FPausado)
-        s.Estado = TEstadoImportador::Pausado;
     defineSituacao(s);
+}
+
+TEstadoImportador TCicloImportador::estadoEmRepouso() const {
+    return FPausado       ? TEstadoImportador::Pausado
+           : FComErro > 0 ? TEstadoImportador::ComErro
+                          : TEstadoImportador::EmDia;
+}
+
+TSituacaoImportador TCicloImportador::comEstado(TEstadoImportador estado,
+                                                const QDateTime& proxima) const {
+    TSituacaoImportador s = FSituacao;
+    s.Estado = estado;
+    s.ProximaTentativa = proxima;
+    return s;
 }
 
 void TCicloImportador::defineSituacao(const TSituacaoImportador& situacao) {
@@ -285,12 +291,6 @@ void TCicloImportador::PedidoEmAndamento(int idnuvem) {
 void TCicloImportador::MostraAviso() {
     Q_EMIT PedidosChegaram();
 }
-
-namespace {
-QString chaveDoPedido(int idnuvem, const QString& erro) {
-    return idnuvem > 0 ? QString::number(idnuvem) : QStringLiteral("?") + erro;
-}
-} // namespace
 
 void TCicloImportador::PedidoGravado(int numero, int idnuvem) {
     FSituacao.UltimoPedido = numero;

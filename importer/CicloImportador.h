@@ -144,6 +144,10 @@ private:
     void vigia();
     // Enters the new situation and tells it, when it changed.
     void defineSituacao(const TSituacaoImportador& situacao);
+    // The situation as it stands, in `estado` (waiting for `proxima`, when given).
+    TSituacaoImportador comEstado(TEstadoImportador estado, const QDateTime& proxima = {}) const;
+    // The state between passes: paused, or what the last pass left.
+    TEstadoImportador estadoEmRepouso() const;
     // The state after an attempt, from what it did.
     void situacaoAposTentativa(bool ok, const QDateTime& proxima);
 

@@ -161,17 +161,14 @@ void TFPrincipal::FormShow() {
 }
 
 void TFPrincipal::btnImportarClick() {
-    if (FFechada || !btnImportar->isEnabled() || FOcupado)
-        return;
-    // Off until the pass is over: a second click cannot ask for another.
-    btnImportar->setEnabled(false);
-    FOcupado = true;
-    Q_EMIT ImportacaoPedida();
+    if (btnImportar->isEnabled())
+        PMSImportarAgoraClick();
 }
 
 void TFPrincipal::PMSImportarAgoraClick() {
     if (FFechada || FOcupado)
         return;
+    // Off until the pass is over: a second click cannot ask for another.
     btnImportar->setEnabled(false);
     FOcupado = true;
     Q_EMIT ImportacaoPedida();
@@ -191,27 +188,13 @@ void TFPrincipal::PMSPastaLogClick() {
 }
 
 QIcon TFPrincipal::IconeDoEstado(TEstadoImportador estado) {
-    figuras::TSelo selo = figuras::TSelo::Seta;
-    switch (estado) {
-    case TEstadoImportador::Importando:
-        selo = figuras::TSelo::Seta;
-        break;
-    case TEstadoImportador::EmDia:
-        selo = figuras::TSelo::Visto;
-        break;
-    case TEstadoImportador::ComErro:
-        selo = figuras::TSelo::Exclamacao;
-        break;
-    case TEstadoImportador::SemConexao:
-        selo = figuras::TSelo::Cruz;
-        break;
-    case TEstadoImportador::Pausado:
-        selo = figuras::TSelo::Pausa;
-        break;
-    }
+    // In the order of TEstadoImportador.
+    static constexpr figuras::TSelo selos[] = {figuras::TSelo::Seta, figuras::TSelo::Visto,
+                                               figuras::TSelo::Exclamacao, figuras::TSelo::Cruz,
+                                               figuras::TSelo::Pausa};
     QIcon icone;
     for (int lado : {16, 20, 24, 32, 48, 64})
-        icone.addPixmap(figuras::IconeBandeja(lado, selo));
+        icone.addPixmap(figuras::IconeBandeja(lado, selos[int(estado)]));
     return icone;
 }
 
