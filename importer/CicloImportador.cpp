@@ -3,6 +3,7 @@
 #include "dto/Erro.h"
 #include "importer/ConexaoImportador.h"
 #include "importer/ModoImportacao.h"
+#include "importer/ServicoWindows.h"
 #include "importer/TravaImportacao.h"
 #include "importer/uFuncoesImportador.h"
 #include "shared/Relogio.h"
@@ -44,6 +45,7 @@ TCicloImportador::TCicloImportador(bool semJanela, QObject* parent)
     };
     Sorteio = [] { return QRandomGenerator::global()->generateDouble(); };
     Espera = [](int ms) { return ms; };
+    ServicoWindowsAtivo = [] { return ServicoWindowsEmExecucao(); };
 
     // Children: they move with the cycle to its thread.
     tmImportaPedidos = new QTimer(this);
@@ -124,6 +126,7 @@ void TCicloImportador::aoTimer() {
 bool TCicloImportador::passagem() {
     FOcupado.store(true);
     FSoRecusas = false;
+    FPeloServico = false;
     FComErro = 0;
     FFalharamNestaPassagem.clear();
     defineSituacao(comEstado(TEstadoImportador::Importando));
@@ -135,7 +138,15 @@ bool TCicloImportador::passagem() {
         // Without modules the start-up connection failed, and said so.
         if (!FModulos.DM)
             throw EErro(QStringLiteral("O módulo de dados não foi criado"));
-        ImportaPedidos(*FModulos.DM, *this);
+        if (!FSemJanela && ServicoWindowsAtivo()) {
+            // The Windows service imports on this PC: the window leaves the orders to it and
+            // says so, its timer going on in the mode it was in.
+            FPeloServico = true;
+            DefineModo(FAutomatico);
+            DefineStatus(MensagemServicoWindows);
+        } else {
+            ImportaPedidos(*FModulos.DM, *this);
+        }
     } catch (const std::exception& e) {
         // One failure, one alert: the pass logged and alerted its error where it happened.
         falhou = true;
@@ -226,6 +237,7 @@ void TCicloImportador::situacaoAposTentativa(bool ok, const QDateTime& proxima) 
         s.UltimaVerificacao = Agora();
         s.PedidosComErro = FComErro;
     }
+    s.PeloServicoWindows = ok && FPeloServico;
     defineSituacao(s);
 }
 
@@ -240,6 +252,7 @@ TSituacaoImportador TCicloImportador::comEstado(TEstadoImportador estado,
     TSituacaoImportador s = FSituacao;
     s.Estado = estado;
     s.ProximaTentativa = proxima;
+    s.PeloServicoWindows = false;
     return s;
 }
 

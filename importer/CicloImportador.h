@@ -57,6 +57,9 @@ public:
     std::function<double()> Sorteio;                              // 0 to 1, for the jitter
     // How long the wait chosen before the next headless pass really lasts (tests shorten it).
     std::function<int(int ms)> Espera;
+    // With a window, asked before each pass: whether the Windows service is running, which
+    // then imports instead; tests stand in for the service manager.
+    std::function<bool()> ServicoWindowsAtivo;
 
     // Asks the cycle to end after the order in hand; the waits that are safe to drop (the
     // list, the confirmations) give up. Safe from any thread and from a signal handler;
@@ -157,7 +160,8 @@ private:
     bool FAutomatico = false; // the mode the settings ask for, as last read
     bool FEncerrado = false;
     int FFalhas = 0;
-    bool FSoRecusas = false; // the last pass stored nothing and had confirmations refused
+    bool FSoRecusas = false;   // the last pass stored nothing and had confirmations refused
+    bool FPeloServico = false; // the last pass found the Windows service importing
     bool FPausado = false;
     int FComErro = 0; // orders the last pass left waiting with an error
     TSituacaoImportador FSituacao;

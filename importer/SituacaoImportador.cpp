@@ -1,5 +1,7 @@
 #include "importer/SituacaoImportador.h"
 
+#include "importer/ServicoWindows.h"
+
 #include <QStringList>
 
 namespace importador {
@@ -10,6 +12,8 @@ QString hora(const QDateTime& momento, const char* formato = "HH:mm:ss") {
 }
 
 QString textoDoEstado(const TSituacaoImportador& s) {
+    if (s.PeloServicoWindows && s.Estado == TEstadoImportador::EmDia)
+        return MensagemServicoWindows;
     switch (s.Estado) {
     case TEstadoImportador::Importando:
         return QStringLiteral("Importando pedidos");

@@ -22,8 +22,9 @@ struct TSituacaoImportador {
     QDateTime UltimaVerificacao; // when the last pass that read the order list ended
     int UltimoPedido = 0;        // local number of the last order stored in this run (0: none)
     QDateTime UltimoPedidoEm;
-    int PedidosComErro = 0;     // orders left waiting with an error by the last pass
-    QDateTime ProximaTentativa; // waiting after a failure: when the next attempt runs
+    int PedidosComErro = 0;          // orders left waiting with an error by the last pass
+    QDateTime ProximaTentativa;      // waiting after a failure: when the next attempt runs
+    bool PeloServicoWindows = false; // the last pass found the Windows service importing
 
     bool operator==(const TSituacaoImportador&) const = default;
 };

@@ -1,4 +1,5 @@
 #include "importer/ServicoImportador.h"
+#include "importer/ServicoWindows.h"
 #include "importer/ui/ProgramaImportador.h"
 #include "importer/VerificacaoImportador.h"
 #include "shared/LinhaComando.h"
@@ -10,15 +11,20 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("VareloImportadorAPI"));
     TModosPrograma modos;
     modos.Verifica = importador::VerificaImportador;
-    // Without a window (over SSH, under systemd): alerts go to standard error with their date.
+    // Without a window (over SSH, under systemd, as a Windows service): alerts go to standard
+    // error with their date. The service manager's stop, as SIGTERM, ends it after the order
+    // in hand.
     modos.Servico = [] {
         importador::TApresentadorDiario diario;
         InstalaApresentador(&diario);
         importador::TServicoImportador servico;
-        importador::InstalaSinaisParada(servico);
-        const int resultado = servico.Executa();
+        std::optional<int> resultado = importador::ExecutaComoServicoWindows(servico);
+        if (!resultado) {
+            importador::InstalaSinaisParada(servico);
+            resultado = servico.Executa();
+        }
         InstalaApresentador(nullptr);
-        return resultado;
+        return *resultado;
     };
     // The window program, wired in order: the presenter of alerts, then the importer (its
     // guard, its cycle on a thread of its own, its windows). The end of the session takes the

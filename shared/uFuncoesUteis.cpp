@@ -330,7 +330,22 @@ void AtualizaCarregando(const QString& Texto) {
     });
 }
 
+namespace {
+QMutex mutexPastaLog;
+QString pastaLogDefinida;
+} // namespace
+
+void DefinePastaLog(const QString& pasta) {
+    const QMutexLocker trava(&mutexPastaLog);
+    pastaLogDefinida = QDir::fromNativeSeparators(pasta);
+}
+
 QString PastaLog() {
+    {
+        const QMutexLocker trava(&mutexPastaLog);
+        if (!pastaLogDefinida.isEmpty())
+            return pastaLogDefinida;
+    }
 #ifdef Q_OS_WIN
     // Windows answers "writable" for a folder whose permissions refuse the user (a per-machine
     // install under Program Files): only making a file there tells.

@@ -121,3 +121,6 @@ bool GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& F
 QString CaminhoArquivoLog();
 // The folder of the log file; its "LOG" folder is made inside it.
 QString PastaLog();
+// Puts the log in `pasta` from now on, whatever the rules above say (the Windows service,
+// whose account writes under the program data folder); empty goes back to the rules.
+void DefinePastaLog(const QString& pasta);

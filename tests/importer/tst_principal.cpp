@@ -2,6 +2,7 @@
 #include "importer/CicloImportador.h"
 #include "importer/InstanciaUnica.h"
 #include "importer/ModoImportacao.h"
+#include "importer/ServicoWindows.h"
 #include "importer/uFuncoesImportador.h"
 #include "importer/ui/ProgramaImportador.h"
 #include "importer/ui/UAlertaPedido.h"
@@ -119,13 +120,15 @@ private Q_SLOTS:
         QVERIFY(apresentador.Alertas.isEmpty());
     }
 
-    // The longest status texts fit the status line whole: another importer at work, and the
-    // automatic mode with orders waiting with an error.
+    // The longest status texts fit the status line whole: another importer (or the Windows
+    // service) at work, and the automatic mode with orders waiting with an error.
     void statusLongos_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("foto");
         QTest::newRow("outra importação")
             << importador::MensagemOutraImportacao << "importador-outra-importacao.png";
+        QTest::newRow("serviço do Windows")
+            << importador::MensagemServicoWindows << "importador-servico-windows.png";
         QTest::newRow("pedidos com erro")
             << importador::StatusDoModo(true, 999) << "importador-pedidos-com-erro.png";
         const QDateTime tarde(QDate(2026, 12, 14), QTime(23, 58, 58));

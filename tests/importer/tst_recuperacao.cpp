@@ -8,7 +8,10 @@
 #include "tests/importer/FilaTeste.h"
 #include "tests/importer/PassagemTeste.h"
 
+#include <atomic>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -282,6 +285,55 @@ private Q_SLOTS:
         programa.Inicia();
         QTRY_VERIFY_WITH_TIMEOUT(!fim.isEmpty(), 20000);
         QCOMPARE(alertasCom(apresentador, QStringLiteral("Banco de dados")), 1);
+    }
+
+    // Another importer imports: the window imports nothing and says who does, on the status
+    // line and in the tooltip (the Windows service in the shop's words: the window then does
+    // not even try). Once the other is gone, the window imports again by itself.
+    void outroImportadorComAPassagem_data() {
+        QTest::addColumn<bool>("servicoWindows");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("dica");
+        QTest::newRow("serviço do Windows")
+            << true << QStringLiteral("Importação feita pelo serviço do Windows")
+            << QStringLiteral("Importação feita pelo serviço do Windows\nÚltima verificação");
+        QTest::newRow("outro importador")
+            << false << QStringLiteral("Outro importador já está importando os pedidos")
+            << QStringLiteral("Em dia\nÚltima verificação");
+    }
+    void outroImportadorComAPassagem() {
+        QFETCH(bool, servicoWindows);
+        QFETCH(QString, status);
+        QFETCH(QString, dica);
+        const QString sessao = QStringLiteral("tst_recuperacao_outro");
+        {
+            QSqlDatabase outro = AbreConexaoTeste(sessao, banco);
+            QVERIFY(QSqlQuery(outro).exec(
+                QStringLiteral("select pg_advisory_lock(%1, 0)").arg(0x56524C49)));
+        }
+        const QList<int> ids = filateste::Enfileira(FServico, {pedidosteste::PedidoSimples(1)});
+        {
+            std::atomic<bool> servico{servicoWindows}; // outlives the program's cycle
+            importador::TProgramaImportador programa(instancia);
+            encurta(programa, 100);
+            programa.Ciclo().ServicoWindowsAtivo = [&servico] { return servico.load(); };
+            importador::TFPrincipal& janela = programa.Janela();
+            programa.Inicia();
+            QTRY_COMPARE_WITH_TIMEOUT(janela.lbStatus->text(), status, 10000);
+            QTRY_VERIFY2(janela.RxTrayIcon1->toolTip().startsWith(dica),
+                         qPrintable(janela.RxTrayIcon1->toolTip()));
+            QTest::qWait(500); // five rounds of the shortened timer
+            QCOMPARE(pedidosDe(ids[0]), 0);
+            QCOMPARE(janela.Situacao().Estado, importador::TEstadoImportador::EmDia);
+            QTRY_VERIFY(programa.Ciclo().TimerLigado());
+
+            servico = false;
+            QSqlDatabase::database(sessao).close();
+            QTRY_COMPARE_WITH_TIMEOUT(pedidosDe(ids[0]), 1, 10000);
+            QTRY_VERIFY(janela.RxTrayIcon1->toolTip().startsWith(QStringLiteral("Em dia\n")));
+            QVERIFY(apresentador.Alertas.isEmpty());
+        }
+        QSqlDatabase::removeDatabase(sessao);
     }
 };
 
