@@ -91,9 +91,12 @@ como_postgres() {
     fi
 }
 
-# pg_inicia DIR: a new cluster in DIR on a free port of 127.0.0.1, password login (scram).
-# Exports VARELO_PGHOST, VARELO_PGPORT, VARELO_PGUSER, VARELO_PGPASSWORD and PG* for psql, and
-# VARELO_PGDATA, the folder the cluster really lives in (see pasta_do_cluster).
+# pg_inicia DIR: a new cluster in DIR on a free port of 127.0.0.1, password login (scram), TLS
+# on with a throwaway authority's certificate for 127.0.0.1 and localhost (clients that do not
+# ask for TLS still connect in clear). Exports VARELO_PGHOST, VARELO_PGPORT, VARELO_PGUSER,
+# VARELO_PGPASSWORD and PG* for psql, VARELO_PGSSLCA (the authority's certificate, for
+# verify-full) and VARELO_PGDATA, the folder the cluster really lives in (see
+# pasta_do_cluster).
 pg_inicia() {
     local dir="$1"
     acha_pg_bin
@@ -106,6 +109,9 @@ pg_inicia() {
     como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres --auth=scram-sha-256 --pwfile="$pw" \
         -E UTF8 --locale=C.UTF-8 >/dev/null
     rm -f "$pw"
+    "$RAIZ/scripts/certificados" "$dados/tls" >/dev/null
+    if [ "$(id -u)" -eq 0 ]; then chown -R postgres:postgres "$dados/tls"; fi
+    local tls="-c ssl=on -c ssl_cert_file=$dados/tls/servidor.pem -c ssl_key_file=$dados/tls/servidor.key"
     # A port found free can still be taken before the server binds it, by another cluster
     # starting at the same moment (two scripts run side by side): then the next one is tried.
     # pg_ctl's complaint is shown only when no try started the server.
@@ -115,7 +121,7 @@ pg_inicia() {
         # A fresh log each try: the check below must read this try's reason only.
         rm -f "$dados/servidor.log"
         if erro=$(como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$dados/servidor.log" -w \
-            -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off" \
+            -o "-p $porta -h 127.0.0.1 -k /tmp -c max_connections=200 -c fsync=off $tls" \
             start 2>&1 >/dev/null); then
             break
         fi
@@ -129,7 +135,7 @@ pg_inicia() {
     done
     export VARELO_PGHOST=127.0.0.1 VARELO_PGPORT="$porta" VARELO_PGUSER=postgres VARELO_PGPASSWORD="$senha"
     export PGHOST=127.0.0.1 PGPORT="$porta" PGUSER=postgres PGPASSWORD="$senha"
-    export VARELO_PGDATA="$dados"
+    export VARELO_PGDATA="$dados" VARELO_PGSSLCA="$dados/tls/ca.pem"
     PG_DIR="$dados"
     log "PostgreSQL em 127.0.0.1:$porta ($dados)"
 }

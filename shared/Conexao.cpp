@@ -5,11 +5,40 @@
 #include <atomic>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 // A dead or unreachable server must not freeze the window for ever.
 constexpr int TempoLimiteConexao = 10;
 std::atomic<int> conexoesFeitas{0};
+
+// libpq's sslmode values.
+const QStringList ModosSsl{QStringLiteral("disable"),   QStringLiteral("allow"),
+                           QStringLiteral("prefer"),    QStringLiteral("require"),
+                           QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+// The options of the encrypted link, for the driver's option list (';' between options, a
+// value in quotes as libpq reads it). Values come from arquivo.ini: a mode libpq does not know,
+// or a path that would end the option early, is refused here in words the shop understands.
+QString opcoesSsl(const QString& modo, const QString& certificado) {
+    QString opcoes;
+    if (!modo.isEmpty()) {
+        if (!ModosSsl.contains(modo.toLower()))
+            throw EErro(QStringLiteral("[bd] ssl: '%1' não é um modo válido (use disable, "
+                                       "prefer, require ou verify-full)")
+                            .arg(modo));
+        opcoes += QStringLiteral(";sslmode=") + modo.toLower();
+    }
+    if (!certificado.isEmpty()) {
+        if (certificado.contains(QLatin1Char(';')))
+            throw EErro(QStringLiteral("[bd] certificado: o caminho não pode conter ';'"));
+        QString valor = certificado;
+        valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        valor.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        opcoes += QStringLiteral(";sslrootcert='") + valor + QLatin1Char('\'');
+    }
+    return opcoes;
+}
 } // namespace
 
 TConexao::TConexao(const QString& nomeConexao, QString nomeAplicacao)
@@ -52,6 +81,7 @@ void TConexao::Connect() {
                          .arg(TempoLimiteConexao);
     if (!FAplicacao.isEmpty())
         opcoes += QStringLiteral(";application_name=") + FAplicacao;
+    opcoes += opcoesSsl(ModoSsl, CertificadoSsl);
     db.setConnectOptions(opcoes);
     if (!db.open()) {
         const QSqlError erro = db.lastError();
@@ -85,6 +115,15 @@ void TConexao::Disconnect() {
 
 bool TConexao::Connected() const {
     return QSqlDatabase::database(FNome, false).isOpen();
+}
+
+QString TConexao::DescricaoCriptografia() const {
+    QSqlQuery q(Banco());
+    if (q.exec(
+            QStringLiteral("select ssl, version from pg_stat_ssl where pid = pg_backend_pid()")) &&
+        q.next() && q.value(0).toBool())
+        return QStringLiteral("conexão criptografada (%1)").arg(q.value(1).toString());
+    return QStringLiteral("conexão sem criptografia");
 }
 
 QSqlDatabase TConexao::Banco() const {

@@ -24,6 +24,11 @@ public:
     QString Database;
     QString User;
     QString Password;
+    // How the link is encrypted: libpq's sslmode ("disable", "prefer", "require",
+    // "verify-full"...; empty: libpq's default) and, for the modes that check the server's
+    // certificate, the file of the authorities that sign it.
+    QString ModoSsl;
+    QString CertificadoSsl;
 
     // Opens the connection with the values above; throws EErro with the server's text.
     void Connect();
@@ -35,6 +40,9 @@ public:
     bool Connected() const;
     QSqlDatabase Banco() const;
     const QString& NomeConexao() const { return FNome; }
+    // How the open session travels, in words: "conexão criptografada (TLSv1.3)" or "conexão
+    // sem criptografia".
+    QString DescricaoCriptografia() const;
     // The thread that made the connection, the only one that may use it.
     QThread* Linha() const { return FLinha; }
     // The session's time zone as the server named it at Connect (the programs never change

@@ -26,6 +26,8 @@ void ConectaComIni(TConexao& conexao, const TConfiguracaoIni& ini) {
     conexao.User = ini.Login;
     conexao.Database = ini.Nome;
     conexao.Port = portaComoInteiro(ini.Porta);
+    conexao.ModoSsl = ini.Ssl;
+    conexao.CertificadoSsl = ini.SslCertificado;
     conexao.Connect();
 }
 

@@ -91,6 +91,8 @@ void AtivarDB(TDMConexao& dm, const TConexao& principal, int codigoFuncionario) 
         dm.DBPostgres.Port = principal.Port;
         dm.DBPostgres.Password = principal.Password;
         dm.DBPostgres.Server = principal.Server;
+        dm.DBPostgres.ModoSsl = principal.ModoSsl;
+        dm.DBPostgres.CertificadoSsl = principal.CertificadoSsl;
         dm.DBPostgres.Connect();
 
         dm.QFuncionarioLogado.Close();

@@ -142,6 +142,47 @@ private Q_SLOTS:
             QVERIFY2(s.Linhas[4].contains(QStringLiteral("503")), qPrintable(saida));
         QCOMPARE(ConsultaTeste(banco, "select count(*) from pedidovenda").toInt(), antes);
     }
+
+    // The database link as arquivo.ini asks ([bd] ssl and certificado): in clear when TLS is
+    // turned off, encrypted when required, and with verify-full the server's certificate
+    // checked against the given authority. A mode libpq does not know, or a certificate of
+    // another authority, fails the database line, in words.
+    void verificaTls_data() {
+        QTest::addColumn<QString>("chaves"); // the [bd] keys; <ca>: the cluster's authority
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("linhaBanco");
+        QTest::newRow("disable") << "ssl=disable" << true << "; conexão sem criptografia";
+        QTest::newRow("modo desconhecido")
+            << "ssl=obrigatoria" << false << "'obrigatoria' não é um modo válido";
+#ifndef Q_OS_WIN // the Windows build's libpq is built without TLS
+        QTest::newRow("require") << "ssl=require" << true << "; conexão criptografada (TLS";
+        QTest::newRow("verify-full, a autoridade do servidor")
+            << "ssl=verify-full\r\ncertificado=<ca>" << true << "; conexão criptografada (TLS";
+        QTest::newRow("verify-full, modo em maiúsculas")
+            << "ssl=VERIFY-FULL\r\ncertificado=<ca>" << true << "; conexão criptografada (TLS";
+        QTest::newRow("verify-full, outra autoridade")
+            << "ssl=verify-full\r\ncertificado=<outra>" << false << "certificate verify failed";
+#endif
+    }
+    void verificaTls() {
+        QFETCH(QString, chaves);
+        QFETCH(bool, ok);
+        QFETCH(QString, linhaBanco);
+        FServico.Limpa();
+        TProgramaTeste programa(QStringLiteral(VARELO_IMPORTADOR));
+        chaves.replace(QStringLiteral("<ca>"), qEnvironmentVariable("VARELO_PGSSLCA"));
+        chaves.replace(QStringLiteral("<outra>"), CaEstranha(outra.path()));
+        EscreveArquivoIni(programa.PastaExecutavel(), banco, {},
+                          QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n[bd]\r\n%3\r\n")
+                              .arg(FServico.Url(), FServico.Ca(), chaves));
+        const TSaidaPrograma s = programa.Executa({QStringLiteral("--verifica")});
+        const QString saida = s.Linhas.join(QLatin1Char('\n'));
+        QVERIFY2(s.Linhas.size() == 5, qPrintable(saida + s.Erros));
+        QVERIFY2(s.Linhas[1].startsWith(ok ? QStringLiteral("OK     banco de dados")
+                                           : QStringLiteral("FALHOU banco de dados")),
+                 qPrintable(saida));
+        QVERIFY2(s.Linhas[1].contains(linhaBanco), qPrintable(saida));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLinhaComando)
