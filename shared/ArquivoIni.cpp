@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 const QString UrlApiPadrao = QStringLiteral("https://api.varelo.com.br");
 
@@ -45,6 +46,91 @@ QString LeValorIni(const QString& arquivo, const QString& secao, const QString& 
         return linha.mid(igual + 1).trimmed().left(TamanhoMaximoValor);
     }
     return padrao;
+}
+
+namespace {
+// The section a line opens ("[bd]" gives "bd"), or a null text when it opens none.
+QString secaoDaLinha(const QString& linha) {
+    const QString l = linha.trimmed();
+    if (!l.startsWith(QLatin1Char('[')))
+        return {};
+    const int fim = l.indexOf(QLatin1Char(']'));
+    return l.mid(1, fim < 0 ? -1 : fim - 1).trimmed();
+}
+
+bool linhaDaChave(const QString& linha, const QString& chave) {
+    const QString l = linha.trimmed();
+    const int igual = l.indexOf(QLatin1Char('='));
+    return igual >= 0 && l.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0;
+}
+
+void gravaValor(QStringList& linhas, const TValorIni& v) {
+    QString valor = v.Valor;
+    valor.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    valor.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    valor.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bool naSecao = false;
+    int fimDaPrimeira = -1; // the last non-blank line of the first section of that name
+    bool primeiraAcabou = false;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString secao = secaoDaLinha(linhas[i]);
+        if (!secao.isNull()) {
+            if (naSecao)
+                primeiraAcabou = true;
+            naSecao = secao.compare(v.Secao, Qt::CaseInsensitive) == 0;
+            if (naSecao && fimDaPrimeira < 0)
+                fimDaPrimeira = i;
+            continue;
+        }
+        if (naSecao && !primeiraAcabou && !linhas[i].trimmed().isEmpty())
+            fimDaPrimeira = i;
+        if (!naSecao || !linhaDaChave(linhas[i], v.Chave))
+            continue;
+        // The line the reader reads: the first of that key in a section of that name.
+        if (valor.isNull()) {
+            linhas.removeAt(i);
+        } else {
+            const QString l = linhas[i].trimmed();
+            linhas[i] = l.left(l.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + valor;
+        }
+        return;
+    }
+    if (valor.isNull())
+        return;
+    const QString linha = v.Chave + QLatin1Char('=') + valor;
+    if (fimDaPrimeira >= 0) {
+        linhas.insert(fimDaPrimeira + 1, linha);
+        return;
+    }
+    if (!linhas.isEmpty() && !linhas.last().trimmed().isEmpty())
+        linhas << QString();
+    linhas << QLatin1Char('[') + v.Secao + QLatin1Char(']') << linha;
+}
+} // namespace
+
+QString GravaValoresIni(const QString& arquivo, const QList<TValorIni>& valores) {
+    QString texto;
+    QFile f(arquivo);
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("não foi possível ler %1: %2").arg(arquivo, f.errorString());
+        texto = QString::fromUtf8(f.readAll());
+        f.close();
+    }
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast(); // the end of the last line, not a line
+    for (const TValorIni& v : valores)
+        gravaValor(linhas, v);
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        return QStringLiteral("não foi possível gravar %1: %2").arg(arquivo, saida.errorString());
+    for (const QString& linha : linhas)
+        saida.write(linha.toUtf8() + QByteArrayLiteral("\r\n"));
+    if (!saida.commit())
+        return QStringLiteral("não foi possível gravar %1: %2").arg(arquivo, saida.errorString());
+    return {};
 }
 
 namespace {
@@ -91,6 +177,9 @@ TConfiguracaoIni TConfiguracaoIni::Le(const QString& arquivo) {
                          QStringLiteral("5432"));
     c.Nome =
         LeValorIni(arquivo, QStringLiteral("bd"), QStringLiteral("nome"), QStringLiteral("varelo"));
+    c.Ssl = LeValorIni(arquivo, QStringLiteral("bd"), QStringLiteral("ssl"), QString());
+    c.SslCertificado =
+        LeValorIni(arquivo, QStringLiteral("bd"), QStringLiteral("certificado"), QString());
     c.ApiUrl = LeValorIni(arquivo, QStringLiteral("api"), QStringLiteral("url"), UrlApiPadrao);
     c.ApiCertificado =
         LeValorIni(arquivo, QStringLiteral("api"), QStringLiteral("certificado"), QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,21 @@
 // the default. Values are cut to 2047 characters.
 QString LeValorIni(const QString& arquivo, const QString& secao, const QString& chave,
                    const QString& padrao);
+
+// One value to write into an INI file; a null value removes the key.
+struct TValorIni {
+    QString Secao;
+    QString Chave;
+    QString Valor;
+};
+
+// Writes `valores` into the INI file `arquivo` the way LeValorIni reads them, touching nothing
+// else: the line the reader would read is replaced (its key keeps its spelling), a key not yet
+// there goes at the end of the first section of that name, a section not yet there at the end
+// of the file; comments, unknown keys and sections stay as they were, and every line ends in
+// CR LF. A line break in a value becomes a blank. The file is replaced whole or not at all.
+// Returns the error in words, or an empty text.
+QString GravaValoresIni(const QString& arquivo, const QList<TValorIni>& valores);
 
 // The places arquivo.ini is looked for, first choice first. Beside the executable always
 // comes first; elsewhere than on Windows, an installed program (whose folder is a system one)
@@ -30,6 +46,8 @@ struct TConfiguracaoIni {
     QString Login;
     QString Porta;
     QString Nome;
+    QString Ssl;            // [bd] ssl: libpq's sslmode (empty: libpq's default)
+    QString SslCertificado; // [bd] certificado: the authorities that sign the server's certificate
     QString ApiUrl;
     QString ApiCertificado;
     QString PastaImagens;

@@ -81,6 +81,57 @@ private Q_SLOTS:
         escreve("[bd]\nhost=" + QByteArray(3000, 'h') + "\n");
         QCOMPARE(TConfiguracaoIni::Le().Host.size(), 2047);
     }
+
+    // Writing touches only the values written: comments, unknown keys and sections stay, the
+    // line the reader reads is the one replaced, every line ends in CR LF, and what is written
+    // reads back as written.
+    void gravaValores_data() {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QList<TValorIni>>("valores");
+        QTest::addColumn<QByteArray>("depois");
+        using V = TValorIni;
+        QTest::newRow("troca o valor, mantém comentários e chaves desconhecidas")
+            << QByteArray("; meu comentário\r\n[BD]\r\n;host=antigo\r\nHOST=velho\r\n"
+                          "extra=1\r\n[outra]\r\nx=y\r\n")
+            << QList<V>{{"bd", "host", "novo"}}
+            << QByteArray("; meu comentário\r\n[BD]\r\n;host=antigo\r\nHOST=novo\r\n"
+                          "extra=1\r\n[outra]\r\nx=y\r\n");
+        QTest::newRow("chave nova no fim da seção, antes das linhas em branco")
+            << QByteArray("[bd]\nhost=a\n\n[api]\nurl=u\n") << QList<V>{{"bd", "ssl", "require"}}
+            << QByteArray("[bd]\r\nhost=a\r\nssl=require\r\n\r\n[api]\r\nurl=u\r\n");
+        QTest::newRow("seção nova no fim; arquivo que não existia")
+            << QByteArray() << QList<V>{{"bd", "host", "h"}, {"dadosbanco", "senha", "s;=x"}}
+            << QByteArray("[bd]\r\nhost=h\r\n\r\n[dadosbanco]\r\nsenha=s;=x\r\n");
+        QTest::newRow("a segunda seção de mesmo nome, onde o leitor lê")
+            << QByteArray("[bd]\r\nhost=a\r\n[bd]\r\nssl=disable\r\n")
+            << QList<V>{{"bd", "ssl", "require"}}
+            << QByteArray("[bd]\r\nhost=a\r\n[bd]\r\nssl=require\r\n");
+        QTest::newRow("valor nulo remove a chave; quebra de linha vira espaço")
+            << QByteArray("[bd]\r\nssl=require\r\nhost=a\r\n")
+            << QList<V>{{"bd", "ssl", QString()}, {"bd", "host", "um\r\ndois"}}
+            << QByteArray("[bd]\r\nhost=um dois\r\n");
+    }
+    void gravaValores() {
+        QFETCH(QByteArray, antes);
+        QFETCH(QList<TValorIni>, valores);
+        QFETCH(QByteArray, depois);
+        const QString arquivo = pasta.filePath(QStringLiteral("gravado.ini"));
+        QFile::remove(arquivo);
+        if (!antes.isEmpty()) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antes);
+        }
+        QCOMPARE(GravaValoresIni(arquivo, valores), QString());
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), depois);
+        for (const TValorIni& v : valores)
+            QCOMPARE(LeValorIni(arquivo, v.Secao, v.Chave, QStringLiteral("<padrão>")),
+                     v.Valor.isNull()
+                         ? QStringLiteral("<padrão>")
+                         : QString(v.Valor).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstArquivoIni)
