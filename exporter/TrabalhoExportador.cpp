@@ -19,8 +19,9 @@ TTrabalhoExportador::~TTrabalhoExportador() {
 }
 
 void TTrabalhoExportador::Conecta() {
-    if (!FExportador)
-        FExportador = CriaExportador(FModulos, *this);
+    // Made again at each connection: settings saved meanwhile (the service's address, the
+    // picture folder) count from now on.
+    FExportador = CriaExportador(FModulos, *this);
     if (FExportador)
         FExportador->LimpaProgresso();
     // Without a connection the window stays open, without emitter.

@@ -25,8 +25,9 @@ public:
     ~TTrabalhoExportador() override;
 
 public Q_SLOTS:
-    // At the window's first show: makes the data module and the exporter on arquivo.ini's
-    // service and picture folder, empties the progress area, connects and loads the emitter.
+    // At the window's first show, and after the settings were saved: makes the data module and
+    // the exporter on arquivo.ini's service and picture folder, empties the progress area,
+    // connects and loads the emitter.
     void Conecta();
     // One export run; one wipe of the service's data.
     void Exporta();

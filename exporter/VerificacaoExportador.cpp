@@ -16,8 +16,11 @@ namespace exportador {
 int VerificaExportador(std::FILE* saida) {
     TVerificacao v(saida);
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
+    VerificaExportador(v, TConfiguracaoIni::Le());
+    return v.CodigoSaida();
+}
 
-    const TConfiguracaoIni ini = TConfiguracaoIni::Le();
+void VerificaExportador(TVerificacao& v, const TConfiguracaoIni& ini) {
     TModulosExportador modulos;
     modulos.Cria();
     TDM1* dm = modulos.DM.get();
@@ -71,8 +74,6 @@ int VerificaExportador(std::FILE* saida) {
                 .arg(ini.PastaImagens);
         throw EErro(QStringLiteral("%1 não existe").arg(ini.PastaImagens));
     });
-
-    return v.CodigoSaida();
 }
 
 } // namespace exportador

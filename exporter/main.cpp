@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("VareloExportadorApi"));
     TModosPrograma modos;
-    modos.Verifica = exportador::VerificaExportador;
+    modos.Verifica = [](std::FILE* saida) { return exportador::VerificaExportador(saida); };
     // The window program, wired in order: the presenter of alerts, then the exporter (its
     // worker on a thread of its own, its window). The end of the session closes the window as
     // its close box does (refused while a run or a wipe is under way).

@@ -51,7 +51,7 @@ namespace {
 struct TServicoEmExecucao {
     TServicoImportador* Servico = nullptr;
     SERVICE_STATUS_HANDLE Alca = nullptr;
-    HANDLE Iniciado = nullptr;          // the main function started and reported it running
+    HANDLE Iniciado = nullptr;            // the main function started and reported it running
     HANDLE DespachanteTerminou = nullptr; // the dispatcher returned (or never connected)
     HANDLE ImportadorTerminou = nullptr;  // the main thread's importer ended
     std::atomic<bool> Parando{false};
@@ -136,8 +136,7 @@ std::optional<int> ExecutaComoServicoWindows(TServicoImportador& servico) {
         SetEvent(emExecucao.DespachanteTerminou);
     });
     HANDLE quais[] = {emExecucao.Iniciado, emExecucao.DespachanteTerminou};
-    const bool comoServico =
-        WaitForMultipleObjects(2, quais, FALSE, INFINITE) == WAIT_OBJECT_0;
+    const bool comoServico = WaitForMultipleObjects(2, quais, FALSE, INFINITE) == WAIT_OBJECT_0;
     std::optional<int> resultado;
     if (comoServico) {
         const QString pasta = pastaDadosDoPrograma();
@@ -148,8 +147,8 @@ std::optional<int> ExecutaComoServicoWindows(TServicoImportador& servico) {
         SetEvent(emExecucao.ImportadorTerminou);
     }
     despachante.join();
-    for (HANDLE h : {emExecucao.Iniciado, emExecucao.DespachanteTerminou,
-                     emExecucao.ImportadorTerminou})
+    for (HANDLE h :
+         {emExecucao.Iniciado, emExecucao.DespachanteTerminou, emExecucao.ImportadorTerminou})
         CloseHandle(h);
     emExecucao.Servico = nullptr;
     return resultado;

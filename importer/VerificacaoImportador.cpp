@@ -13,8 +13,11 @@ namespace importador {
 int VerificaImportador(std::FILE* saida) {
     TVerificacao v(saida);
     v.Passo(QStringLiteral("arquivo.ini"), [] { return verificacao::ArquivoIni(); });
+    VerificaImportador(v, TConfiguracaoIni::Le());
+    return v.CodigoSaida();
+}
 
-    const TConfiguracaoIni ini = TConfiguracaoIni::Le();
+void VerificaImportador(TVerificacao& v, const TConfiguracaoIni& ini) {
     TModulosImportador modulos;
     modulos.Cria();
     TDM1* dm = modulos.DM.get();
@@ -64,8 +67,6 @@ int VerificaImportador(std::FILE* saida) {
                 return resumo;
             });
     });
-
-    return v.CodigoSaida();
 }
 
 } // namespace importador

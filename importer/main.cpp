@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("VareloImportadorAPI"));
     TModosPrograma modos;
-    modos.Verifica = importador::VerificaImportador;
+    modos.Verifica = [](std::FILE* saida) { return importador::VerificaImportador(saida); };
     // Without a window (over SSH, under systemd, as a Windows service): alerts go to standard
     // error with their date. The service manager's stop, as SIGTERM, ends it after the order
     // in hand.

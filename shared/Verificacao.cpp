@@ -20,14 +20,20 @@ bool TVerificacao::Passo(const QString& nome, const std::function<QString()>& pa
     }
     // One line per step, whatever the reason's text holds.
     texto = texto.simplified();
-    const QString linha =
-        QStringLiteral("%1 %2: %3\n")
-            .arg(ok ? QStringLiteral("OK    ") : QStringLiteral("FALHOU"), nome, texto);
-    std::fputs(linha.toUtf8().constData(), FSaida);
-    std::fflush(FSaida);
     if (!ok)
         ++FFalhas;
+    if (FAoPasso) {
+        FAoPasso(nome, ok, texto);
+        return ok;
+    }
+    std::fputs((Linha(nome, ok, texto) + QLatin1Char('\n')).toUtf8().constData(), FSaida);
+    std::fflush(FSaida);
     return ok;
+}
+
+QString TVerificacao::Linha(const QString& nome, bool ok, const QString& texto) {
+    return QStringLiteral("%1 %2: %3")
+        .arg(ok ? QStringLiteral("OK    ") : QStringLiteral("FALHOU"), nome, texto);
 }
 
 namespace verificacao {
@@ -79,11 +85,14 @@ QString Banco(TConexao& conexao, const TConfiguracaoIni& ini) {
     conexao.Database = ini.Nome;
     conexao.User = ini.Login;
     conexao.Password = ini.Senha;
+    conexao.ModoSsl = ini.Ssl;
+    conexao.CertificadoSsl = ini.SslCertificado;
     try {
         conexao.Connect();
         QSqlQuery versao = ExecutaSql(conexao, QStringLiteral("show server_version"));
         const QString texto = versao.next() ? versao.value(0).toString() : QString();
-        return QStringLiteral("%1; PostgreSQL %2").arg(onde, texto);
+        return QStringLiteral("%1; PostgreSQL %2; %3")
+            .arg(onde, texto, conexao.DescricaoCriptografia());
     } catch (const EErro& e) {
         throw EErro(QStringLiteral("%1: %2").arg(onde, e.Mensagem()));
     }
@@ -123,6 +132,88 @@ QString Servico(const TClienteHttp& http, const QString& caminho, const QString&
         seguranca = http.Certificado().isEmpty() ? QStringLiteral("certificado verificado")
                                                  : autoridades.arg(http.Certificado());
     return QStringLiteral("%1: %2; %3").arg(url, resumo, seguranca);
+}
+
+namespace {
+struct TTraducao {
+    const char* Trecho; // in the check's text, without regard to case
+    const char* Palavras;
+};
+
+// What the database library says, and what the shop should look at.
+const TTraducao TraducoesBanco[] = {
+    {"password authentication failed", "usuário ou senha recusados pelo servidor"},
+    {"no password supplied", "falta a senha"},
+    {"database \"", "o banco informado não existe no servidor: confira o nome do banco"},
+    {"role \"", "o usuário informado não existe no servidor"},
+    {"could not translate host name", "servidor não encontrado: confira o nome do servidor"},
+    {"connection refused",
+     "o servidor recusou a conexão: confira o servidor, a porta e se o PostgreSQL está rodando"},
+    {"timeout expired", "o servidor não respondeu em 10 s: confira o servidor e a rede"},
+    {"timed out", "o servidor não respondeu em 10 s: confira o servidor e a rede"},
+    {"ssl support is not compiled in",
+     "esta versão não criptografa a conexão com o banco: use disable ou prefer"},
+    {"root certificate file",
+     "falta o arquivo de certificado do banco (necessário com verify-full)"},
+    {"certificate verify failed",
+     "o certificado do servidor não confere com o arquivo de certificado do banco"},
+    {"does not match host name",
+     "o certificado do servidor é de outro nome: confira o nome do servidor"},
+    {"server does not support ssl", "o servidor não aceita conexão criptografada"},
+    {"não é um", nullptr}, // our own words already: kept as they are
+};
+
+const TTraducao TraducoesServico[] = {
+    {"sem o CNPJ/CPF do emitente", "não verificado (sem o CNPJ/CPF do emitente, lido do banco)"},
+    {"timeout was reached", "não respondeu em 10 s: confira o endereço e a internet"},
+    {"timed out", "não respondeu em 10 s: confira o endereço e a internet"},
+    {"could not resolve", "endereço não encontrado: confira o endereço e a internet"},
+    {"couldn't connect", "não atendeu: confira o endereço e a internet"},
+    {"failed to connect", "não atendeu: confira o endereço e a internet"},
+    {"a conexão caiu", "a conexão caiu antes da resposta: confira a internet"},
+    {"tempo limite", "demorou demais para responder: tente de novo mais tarde"},
+    {"schannel", "a conexão segura com o serviço falhou: confira o endereço e o certificado"},
+    {"certificate", "o certificado do serviço não confere: confira o arquivo de certificado"},
+    {"ssl", "a conexão segura com o serviço falhou: confira o endereço e o certificado"},
+    {"respondeu 401", "recusou o acesso (401): confira o CNPJ/CPF do emitente"},
+    {"respondeu 403", "recusou o acesso (403): confira o CNPJ/CPF do emitente"},
+    {"respondeu 404", "não conhece este endereço (404): confira o endereço do serviço"},
+    {"respondeu", "respondeu com erro: tente de novo mais tarde"},
+    {"resposta ilegível", "respondeu algo que não é o serviço: confira o endereço"},
+};
+
+template <size_t N>
+QString traduz(const TTraducao (&tabela)[N], const QString& texto, const QString& outro) {
+    for (const TTraducao& t : tabela)
+        if (texto.contains(QString::fromUtf8(t.Trecho), Qt::CaseInsensitive))
+            return t.Palavras ? QString::fromUtf8(t.Palavras)
+                              : texto.mid(texto.lastIndexOf(QStringLiteral(": ")) + 2);
+    return outro;
+}
+} // namespace
+
+QString EmPalavrasDaLoja(const QString& nome, bool ok, const QString& texto) {
+    // What follows "servidor:porta, banco x, usuário y;" or "endereço:".
+    const auto depoisDe = [&texto](const QString& marca) {
+        const int i = texto.indexOf(marca);
+        return i < 0 ? texto : texto.mid(i + marca.size());
+    };
+    QString titulo = nome;
+    QString palavras = texto;
+    if (nome == QStringLiteral("banco de dados")) {
+        titulo = QStringLiteral("Banco de dados");
+        palavras = ok ? QStringLiteral("conectado, ") + depoisDe(QStringLiteral("; "))
+                      : traduz(TraducoesBanco, texto, QStringLiteral("não conectou: ") + texto);
+    } else if (nome == QStringLiteral("serviço de nuvem")) {
+        titulo = QStringLiteral("Serviço");
+        palavras = ok ? QStringLiteral("respondeu; ") + depoisDe(QStringLiteral(": "))
+                      : traduz(TraducoesServico, texto, QStringLiteral("não respondeu: ") + texto);
+    } else if (!ok && texto == SemBanco) {
+        palavras = QStringLiteral("não verificado (sem o banco de dados)");
+    }
+    if (!titulo.isEmpty())
+        titulo[0] = titulo[0].toUpper();
+    return titulo + QStringLiteral(": ") + palavras;
 }
 
 } // namespace verificacao

@@ -2,6 +2,7 @@
 
 #include "exporter/TrabalhoExportador.h"
 #include "exporter/ui/UPrincipal.h"
+#include "exporter/VerificacaoExportador.h"
 
 namespace exportador {
 
@@ -11,6 +12,15 @@ TProgramaExportador::TProgramaExportador()
       FTrabalho(new TTrabalhoExportador) {
     IniciaTrabalho(FTrabalho, {});
     FJanela = CriaJanelaPrincipal<TFPrincipal>(*FTrabalho);
+    connect(FJanela, &TFPrincipal::ConfiguracoesPedidas, this,
+            &TProgramaExportador::AbreConfiguracoes);
+    DefineVerificacao(
+        [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaExportador(v, ini); });
+}
+
+void TProgramaExportador::ConfiguracoesSalvas() {
+    // Connected again, with what was saved (after a run in hand, which goes to its end).
+    QMetaObject::invokeMethod(FTrabalho, &TTrabalhoExportador::Conecta, Qt::QueuedConnection);
 }
 
 void TProgramaExportador::FimDaSessao() {

@@ -38,6 +38,7 @@ public:
     QLabel* imgLocal;
     QProgressBar* pbStatus;
     QLabel* imgNuvem;
+    QPushButton* btnConfiguracoes;
     QPushButton* btnApagar;
     QPushButton* btnExportar;
 
@@ -55,6 +56,8 @@ Q_SIGNALS:
     void ApagamentoPedido();
     // The window was closed (not during a run or a wipe, which it refuses): the program ends.
     void Fechada();
+    // The blue bar's "Configurações".
+    void ConfiguracoesPedidas();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include "importer/ui/UAlertaPedido.h"
 #include "importer/ui/UPedidosImportados.h"
 #include "importer/ui/uPrincipal.h"
+#include "importer/VerificacaoImportador.h"
 #include "shared/uFuncoesUteis.h"
 
 namespace importador {
@@ -28,6 +29,15 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia, bool inic
     FAviso = CriaJanela<TFAlertaPedido>();
     FPedidos = CriaJanela<TFPedidosImportados>(*FCiclo);
     FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso, FPedidos);
+    connect(FJanela, &TFPrincipal::ConfiguracoesPedidas, this,
+            &TProgramaImportador::AbreConfiguracoes);
+    DefineVerificacao(
+        [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaImportador(v, ini); });
+}
+
+void TProgramaImportador::ConfiguracoesSalvas() {
+    // The cycle connects again, with what was saved.
+    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::Conecta, Qt::QueuedConnection);
 }
 
 // Ended before the guard goes, so that no other importer starts while this one still stores.

@@ -35,6 +35,7 @@ public:
 
 protected:
     void FimDaSessao() override;
+    void ConfiguracoesSalvas() override;
 
 private:
     TInstanciaUnica FInstancia;

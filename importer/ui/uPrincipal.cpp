@@ -69,6 +69,15 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso,
     btnImportar->setIconSize(QSize(28, 28));
     connect(btnImportar, &QPushButton::clicked, this, &TFPrincipal::btnImportarClick);
 
+    btnConfiguracoes = new QPushButton(QStringLiteral("Configurações"), this);
+    btnConfiguracoes->setObjectName(QStringLiteral("btnConfiguracoes"));
+    btnConfiguracoes->setGeometry(290, 264, 104, 26);
+    btnConfiguracoes->setFlat(true);
+    btnConfiguracoes->setCursor(Qt::PointingHandCursor);
+    btnConfiguracoes->setStyleSheet(
+        QStringLiteral("QPushButton { color: #0E66AD; text-decoration: underline; border: 0; }"));
+    connect(btnConfiguracoes, &QPushButton::clicked, this, &TFPrincipal::ConfiguracoesPedidas);
+
     Label1 = rotulo(this, "Label1",
                     QStringLiteral("Pedidos são baixados automaticamente de 6 em 6 segundos"),
                     QRect(0, 302, 401, 20), 11, true, QStringLiteral("#404040"));
@@ -93,6 +102,9 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso,
     PMSPastaLog = PMRxAplication->addAction(QStringLiteral("Abrir pasta do log"));
     PMSPastaLog->setObjectName(QStringLiteral("PMSPastaLog"));
     connect(PMSPastaLog, &QAction::triggered, this, &TFPrincipal::PMSPastaLogClick);
+    PMSConfiguracoes = PMRxAplication->addAction(QStringLiteral("Configurações..."));
+    PMSConfiguracoes->setObjectName(QStringLiteral("PMSConfiguracoes"));
+    connect(PMSConfiguracoes, &QAction::triggered, this, &TFPrincipal::ConfiguracoesPedidas);
     Sair1 = PMRxAplication->addAction(QStringLiteral("Sair"));
     Sair1->setObjectName(QStringLiteral("Sair1"));
     connect(PMSAbrir, &QAction::triggered, this, &TFPrincipal::PMSAbrirClick);

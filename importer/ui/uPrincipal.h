@@ -41,6 +41,8 @@ public:
     QAction* PMSPausar;  // "Pausar importação" / "Retomar importação"
     QAction* PMSPedidos; // "Pedidos importados"
     QAction* PMSPastaLog;
+    QAction* PMSConfiguracoes;
+    QPushButton* btnConfiguracoes;
     QAction* Sair1;
 
     // The tray's icon for a state: the importer's icon with the state's mark.
@@ -73,6 +75,8 @@ Q_SIGNALS:
     void PausaPedida(bool pausado);
     // The window was closed (its close box, the tray's "Sair"): the program ends.
     void Fechada();
+    // "Configurações" (the tray's entry, the window's button).
+    void ConfiguracoesPedidas();
 
 protected:
     void showEvent(QShowEvent* event) override;

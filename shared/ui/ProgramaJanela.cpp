@@ -1,11 +1,13 @@
 #include "shared/ui/ProgramaJanela.h"
 
+#include "shared/ArquivoIni.h"
 #include "shared/LinhaComando.h"
 #include "shared/LinhaDeTrabalho.h"
 #include "shared/SinaisDeEncerramento.h"
 #include "shared/uFuncoesUteis.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <utility>
 
@@ -16,8 +18,33 @@ TProgramaJanela::~TProgramaJanela() {
 }
 
 void TProgramaJanela::Inicia() {
+    if (!QFileInfo(CaminhoArquivoIni()).isFile()) {
+        // First run: nothing is set up yet, and a connection with the defaults would only fail.
+        AbreConfiguracoes();
+        connect(
+            FConfiguracoes, &QDialog::finished, this,
+            [this] {
+                if (FPrincipal && !Encerrando())
+                    FPrincipal->show();
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
     if (FPrincipal)
         FPrincipal->show();
+}
+
+void TProgramaJanela::AbreConfiguracoes() {
+    if (!FConfiguracoes) {
+        FConfiguracoes = CriaJanela<TFConfiguracoes>(FVerifica);
+        connect(FConfiguracoes, &TFConfiguracoes::Salvo, this, [this] {
+            if (!Encerrando())
+                ConfiguracoesSalvas();
+        });
+    }
+    FConfiguracoes->show();
+    FConfiguracoes->raise();
+    FConfiguracoes->activateWindow();
 }
 
 int TProgramaJanela::Executa() {
@@ -49,6 +76,7 @@ void TProgramaJanela::Encerra() {
     if (FLinha)
         FLinha->Encerra();
     FPrincipal = nullptr;
+    FConfiguracoes = nullptr;
     while (!FJanelas.empty())
         FJanelas.pop_back();
 }

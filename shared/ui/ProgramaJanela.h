@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/uCadastroClienteUtilOffline.h"
+#include "shared/ui/UConfiguracoes.h"
 
 #include <cstdio>
 #include <functional>
@@ -17,8 +18,8 @@ class TLinhaDeTrabalho;
 // by main): its single-instance guard, its worker on a thread of its own (IniciaTrabalho),
 // then its windows (CriaJanela, the main one last with CriaJanelaPrincipal), which receive the
 // worker they show. The windows show and forward; this object decides that the program ends,
-// and ends it in one ordered step (Encerra). It also holds the offline forms, made on first
-// use.
+// and ends it in one ordered step (Encerra). It also holds the offline forms and the settings
+// window ("Configurações"), made on first use.
 class TProgramaJanela : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +28,13 @@ public:
     ~TProgramaJanela() override;
 
     // Shows the main window (when one was made), whose first show asks the worker to connect.
+    // With no arquivo.ini anywhere, "Configurações" opens first, and the main window once it
+    // is closed (saved or not).
     void Inicia();
+    // Opens "Configurações" (made on first use), or brings it to the front.
+    void AbreConfiguracoes();
+    // The settings window, once opened (null before).
+    TFConfiguracoes* Configuracoes() const { return FConfiguracoes; }
     // Runs the application's event loop until the program must end (Terminou); the end of
     // the session takes the road of the window's own close: SIGTERM/SIGINT on Linux, and on
     // Windows log-off and shutdown, which Qt reports as aboutToQuit while the system still
@@ -72,12 +79,18 @@ protected:
 
     // The end of the session, while the main window exists: what its own close does.
     virtual void FimDaSessao() = 0;
+    // The program's check, which "Testar conexão" runs with the values typed.
+    void DefineVerificacao(TFConfiguracoes::TVerifica verifica) { FVerifica = std::move(verifica); }
+    // arquivo.ini was saved from "Configurações".
+    virtual void ConfiguracoesSalvas() {}
 
 private:
     std::unique_ptr<TLinhaDeTrabalho> FLinha;
     std::vector<std::unique_ptr<QWidget>> FJanelas; // in the order made
     QWidget* FPrincipal = nullptr;
     TFormulariosOffline FFormularios;
+    TFConfiguracoes::TVerifica FVerifica;
+    TFConfiguracoes* FConfiguracoes = nullptr;
     bool FEncerrado = false;
     bool FTerminou = false;
 };

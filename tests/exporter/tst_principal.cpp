@@ -6,12 +6,16 @@
 #include "exporter/ui/UPrincipal.h"
 #include "shared/Caminhos.h"
 #include "shared/ConexaoBanco.h"
+#include "shared/ui/UConfiguracoes.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
 #include "tests/common/EsperaSinal.h"
 #include "tests/common/FotoTeste.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +81,46 @@ private Q_SLOTS:
         QVERIFY(janela.isVisible());
         QCOMPARE(janela.windowTitle(), QStringLiteral("Exportação API 14"));
         QVERIFY(janela.LblRazaoSocialEmitente->text().isEmpty());
+    }
+
+    // The same start, mended from the window: "Configurações" (the blue bar's) tests the
+    // exporter's steps with the port typed, and once saved the worker connects with it.
+    void configuracoesCorrigemAPorta() {
+        // The test database's arquivo.ini, with a wrong port and a comment of the user's.
+        EscreveArquivoIni(pasta.path(), banco);
+        QFile ini(pasta.filePath(QStringLiteral("arquivo.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString texto = QString::fromUtf8(ini.readAll());
+        ini.close();
+        texto.replace(QRegularExpression(QStringLiteral("porta=\\d+")),
+                      QStringLiteral("porta=abc"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("; escrito à mão\r\n" + texto.toUtf8());
+        ini.close();
+        TApresentadorGravador apresentador;
+        exportador::TProgramaExportador programa;
+        TFPrincipal& janela = programa.Janela();
+        mostra(programa);
+        QVERIFY(janela.LblRazaoSocialEmitente->text().isEmpty());
+
+        janela.btnConfiguracoes->click();
+        TFConfiguracoes* c = programa.Configuracoes();
+        QVERIFY(c && QTest::qWaitForWindowExposed(c));
+        QCOMPARE(c->edtPorta->text(), QStringLiteral("abc"));
+        c->edtPorta->setText(QString::number(TServidorTeste::DoAmbiente().Porta));
+        TContaSinal testado(c, &TFConfiguracoes::TesteTerminado);
+        c->btnTestar->click();
+        QVERIFY(testado.Espera(1, 60000));
+        QCOMPARE(c->LinhasDoTeste().size(), 5); // database, emitter, settings, service, pictures
+        QVERIFY2(c->LinhasDoTeste().first().startsWith(QStringLiteral("OK     banco de dados")),
+                 qPrintable(c->LinhasDoTeste().join('\n')));
+
+        TContaSinal conectado(&programa.Trabalho(), &exportador::TTrabalhoExportador::Conectado);
+        c->btnSalvar->click();
+        QVERIFY(conectado.Espera());
+        QTRY_VERIFY(!janela.LblRazaoSocialEmitente->text().isEmpty());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().startsWith("; escrito à mão\r\n"));
     }
 };
 
