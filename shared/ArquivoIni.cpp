@@ -123,6 +123,7 @@ QString GravaValoresIni(const QString& arquivo, const QList<TValorIni>& valores)
         linhas.removeLast(); // the end of the last line, not a line
     for (const TValorIni& v : valores)
         gravaValor(linhas, v);
+    QDir().mkpath(QFileInfo(arquivo).path());
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
         return QStringLiteral("não foi possível gravar %1: %2").arg(arquivo, saida.errorString());
@@ -155,6 +156,16 @@ QStringList CandidatosArquivoIni() {
     lista << sistema + nome;
 #endif
     return lista;
+}
+
+QString CaminhoParaGravarIni() {
+    const QString lido = CaminhoArquivoIni();
+    if (QFileInfo(lido).isFile())
+        return lido;
+    const QStringList candidatos = CandidatosArquivoIni();
+    if (candidatos.size() < 2 || QFileInfo(QFileInfo(candidatos.first()).path()).isWritable())
+        return candidatos.first();
+    return candidatos.at(1);
 }
 
 QString CaminhoArquivoIni() {

@@ -35,6 +35,11 @@ QStringList CandidatosArquivoIni();
 // one beside the executable (which is missing, so every value takes its default).
 QString CaminhoArquivoIni();
 
+// Where "Configurações" saves: the arquivo.ini read, when there is one; else beside the
+// executable when that folder can be written, else (an installed program on Linux)
+// $XDG_CONFIG_HOME/varelo/arquivo.ini.
+QString CaminhoParaGravarIni();
+
 // The system-wide folder searched last (normally /etc/varelo). Tests point it at a folder of
 // their own; an empty text puts the normal one back.
 void DefinePastaConfiguracaoSistema(const QString& pasta);

@@ -1,9 +1,9 @@
 #include "shared/ui/UConfiguracoes.h"
 
 #include "shared/LinhaComando.h"
-#include "shared/Verificacao.h"
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
+#include "shared/Verificacao.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,7 +92,7 @@ QString ultimasLinhasDoLog() {
 } // namespace
 
 TFConfiguracoes::TFConfiguracoes(TVerifica verifica, QWidget* parent)
-    : QDialog(parent), FVerifica(std::move(verifica)), FArquivo(CaminhoArquivoIni()) {
+    : QDialog(parent), FVerifica(std::move(verifica)), FArquivo(CaminhoParaGravarIni()) {
     setObjectName(QStringLiteral("FConfiguracoes"));
     setWindowTitle(QStringLiteral("Configurações"));
     setWindowIcon(QIcon(figuras::IconeBandeja(32)));
@@ -243,7 +243,8 @@ void TFConfiguracoes::Testa() {
 void TFConfiguracoes::mostraPasso(const QString& nome, bool ok, const QString& texto) {
     FLinhas << TVerificacao::Linha(nome, ok, texto);
     auto* item = new QListWidgetItem(verificacao::EmPalavrasDaLoja(nome, ok, texto), lstTeste);
-    item->setIcon(QIcon(figuras::IconeBandeja(16, ok ? figuras::TSelo::Visto : figuras::TSelo::Cruz)));
+    item->setIcon(
+        QIcon(figuras::IconeBandeja(16, ok ? figuras::TSelo::Visto : figuras::TSelo::Cruz)));
     item->setToolTip(FLinhas.last());
     lstTeste->scrollToItem(item);
 }
@@ -271,19 +272,19 @@ bool TFConfiguracoes::Salva() {
         return false;
     }
     const auto texto = [](const char* s) { return QString::fromLatin1(s); };
-    const QString erro = GravaValoresIni(
-        FArquivo, {{texto("bd"), texto("host"), c.Host},
-                   {texto("bd"), texto("nome"), c.Nome},
-                   {texto("bd"), texto("ssl"), c.Ssl.isEmpty() ? QString() : c.Ssl},
-                   {texto("bd"), texto("certificado"),
-                    c.SslCertificado.isEmpty() ? QString() : c.SslCertificado},
-                   {texto("dadosbanco"), texto("login"), c.Login},
-                   {texto("dadosbanco"), texto("senha"), c.Senha},
-                   {texto("dadosbanco"), texto("porta"), c.Porta},
-                   {texto("api"), texto("url"), c.ApiUrl},
-                   {texto("api"), texto("certificado"),
-                    c.ApiCertificado.isEmpty() ? QString() : c.ApiCertificado},
-                   {texto("imagens"), texto("pasta"), c.PastaImagens}});
+    const QString erro =
+        GravaValoresIni(FArquivo, {{texto("bd"), texto("host"), c.Host},
+                                   {texto("bd"), texto("nome"), c.Nome},
+                                   {texto("bd"), texto("ssl"), c.Ssl.isEmpty() ? QString() : c.Ssl},
+                                   {texto("bd"), texto("certificado"),
+                                    c.SslCertificado.isEmpty() ? QString() : c.SslCertificado},
+                                   {texto("dadosbanco"), texto("login"), c.Login},
+                                   {texto("dadosbanco"), texto("senha"), c.Senha},
+                                   {texto("dadosbanco"), texto("porta"), c.Porta},
+                                   {texto("api"), texto("url"), c.ApiUrl},
+                                   {texto("api"), texto("certificado"),
+                                    c.ApiCertificado.isEmpty() ? QString() : c.ApiCertificado},
+                                   {texto("imagens"), texto("pasta"), c.PastaImagens}});
     if (!erro.isEmpty()) {
         QMessageBox::critical(this, windowTitle(),
                               QStringLiteral("As configurações não foram salvas: %1").arg(erro));

@@ -29,8 +29,8 @@ class TstConfiguracoes : public QObject {
 
     QTemporaryDir pasta;
     const QString banco = QStringLiteral("tst_configuracoes_importador");
-    const QString instancia =
-        QStringLiteral("VareloImportadorAPI-configuracoes-%1").arg(QCoreApplication::applicationPid());
+    const QString instancia = QStringLiteral("VareloImportadorAPI-configuracoes-%1")
+                                  .arg(QCoreApplication::applicationPid());
     TServicoTeste FServico{true};
     TApresentadorGravador apresentador;
 

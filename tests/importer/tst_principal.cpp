@@ -84,10 +84,11 @@ private Q_SLOTS:
         QStringList menu;
         for (const QAction* a : janela.PMRxAplication->actions())
             menu << a->text();
-        QCOMPARE(menu, (QStringList{"Abrir", "Importar agora", "Pausar importação",
-                                    "Pedidos importados", "Abrir pasta do log", "Sair"}));
+        QCOMPARE(menu,
+                 (QStringList{"Abrir", "Importar agora", "Pausar importação", "Pedidos importados",
+                              "Abrir pasta do log", "Configurações...", "Sair"}));
         for (const char* nome : {"Image1", "lbRazaosocial", "edtRazaoSocial", "lbcnpj", "edtCnpj",
-                                 "lbStatus", "btnImportar", "Label1"})
+                                 "lbStatus", "btnImportar", "btnConfiguracoes", "Label1"})
             QVERIFY2(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nome);
         QVERIFY(apresentador.Alertas.isEmpty());
     }
