@@ -23,7 +23,9 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia, bool inic
     // once the user answered it; started at log-on, the cycle tries again by itself.
     if (!inicioSessao)
         connect(FCiclo, &TCicloImportador::Conectado, this, [this](bool conectou) {
-            if (!conectou)
+            if (conectou)
+                ConexaoFeita();
+            else
                 TerminaAposAlertas();
         });
     FAviso = CriaJanela<TFAlertaPedido>();

@@ -82,14 +82,36 @@ void TApresentadorJanelas::MostraMensagem(const QString& Texto, TTipoAlerta Tipo
     TFAlerta* alerta = criaAlerta(Texto, Tipo, CaptionConfirmar, CaptionCancelar).release();
     alerta->setWindowModality(Qt::ApplicationModal);
     FAbertos << alerta;
-    QObject::connect(alerta, &QDialog::finished, alerta, [this, alerta, resposta] {
+    std::function<void()> acao;
+    if (const auto oferta = FAcoes.constFind(Texto);
+        oferta != FAcoes.cend() && Tipo == TTipoAlerta::TAPressioneESC) {
+        // A told alert, with the offered action beside "Fechar"; the answer told stays no.
+        acao = oferta->Executa;
+        alerta->GridPanel1->setVisible(true);
+        alerta->BtnConfirmar->setVisible(true);
+        alerta->BtnConfirmar->setText(oferta->Rotulo);
+        alerta->BtnCancelar->setVisible(true);
+        alerta->BtnCancelar->setText(QStringLiteral("Fechar"));
+        alerta->Label2->setVisible(false);
+    }
+    QObject::connect(alerta, &QDialog::finished, alerta, [this, alerta, resposta, acao] {
         alerta->deleteLater();
         FAbertos.removeAll(alerta);
+        if (acao && alerta->Resposta)
+            acao();
         if (resposta)
-            resposta(alerta->Resposta);
+            resposta(acao ? false : alerta->Resposta);
         aoFecharAlerta();
     });
     alerta->show();
+}
+
+void TApresentadorJanelas::OfereceAcao(const QString& texto, const QString& rotulo,
+                                       std::function<void()> acao) {
+    if (acao)
+        FAcoes.insert(texto, {rotulo, std::move(acao)});
+    else
+        FAcoes.remove(texto);
 }
 
 void TApresentadorJanelas::AposAlertas(const std::function<void()>& depois) {

@@ -3,6 +3,7 @@
 #include "shared/uFuncoesUteis.h"
 
 #include <functional>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -36,8 +37,20 @@ public:
     // The alerts MostraMensagem shows that are still open, oldest first.
     QList<TFAlerta*> AlertasAbertos() const;
 
+    // Offers, on the alerts the work shows with the text `texto`, a button `rotulo` beside
+    // "Fechar": pressed, `acao` runs on this thread once the alert has closed, before what
+    // waits for the alerts (AposAlertas). The start-up connection's failure offers
+    // "Configurar...". A null `acao` withdraws it.
+    void OfereceAcao(const QString& texto, const QString& rotulo, std::function<void()> acao);
+
 private:
     void aoFecharAlerta();
+
+    struct TAcao {
+        QString Rotulo;
+        std::function<void()> Executa;
+    };
+    QHash<QString, TAcao> FAcoes;
 
     QList<QPointer<TFAlerta>> FAbertos;
     QList<std::function<void()>> FDepois;

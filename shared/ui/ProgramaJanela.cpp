@@ -1,17 +1,26 @@
 #include "shared/ui/ProgramaJanela.h"
 
 #include "shared/ArquivoIni.h"
+#include "shared/ConexaoBanco.h"
 #include "shared/LinhaComando.h"
 #include "shared/LinhaDeTrabalho.h"
 #include "shared/SinaisDeEncerramento.h"
 #include "shared/uFuncoesUteis.h"
+#include "shared/ui/ApresentadorJanelas.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <utility>
 
-TProgramaJanela::TProgramaJanela(const QString& nomeConexao) : FFormularios(nomeConexao) {}
+TProgramaJanela::TProgramaJanela(const QString& nomeConexao) : FFormularios(nomeConexao) {
+    // The start-up connection's alert offers to mend the settings.
+    if (auto* janelas = dynamic_cast<TApresentadorJanelas*>(ApresentadorAtual()))
+        janelas->OfereceAcao(MensagemFalhaConexao, QStringLiteral("Configurar..."), [this] {
+            FConsertando = true;
+            AbreConfiguracoes();
+        });
+}
 
 TProgramaJanela::~TProgramaJanela() {
     Encerra();
@@ -40,6 +49,12 @@ void TProgramaJanela::AbreConfiguracoes() {
         connect(FConfiguracoes, &TFConfiguracoes::Salvo, this, [this] {
             if (!Encerrando())
                 ConfiguracoesSalvas();
+        });
+        connect(FConfiguracoes, &QDialog::finished, this, [this](int resultado) {
+            // Closed without saving while the program waited on it: the end it put off.
+            const std::optional<int> fim = std::exchange(FFimAdiado, std::nullopt);
+            if (fim && resultado != QDialog::Accepted)
+                Termina(*fim);
         });
     }
     FConfiguracoes->show();
@@ -73,6 +88,8 @@ void TProgramaJanela::Encerra() {
         return;
     }
     FEncerrado = true;
+    if (auto* janelas = dynamic_cast<TApresentadorJanelas*>(ApresentadorAtual()))
+        janelas->OfereceAcao(MensagemFalhaConexao, QString(), {});
     if (FLinha)
         FLinha->Encerra();
     FPrincipal = nullptr;
@@ -97,9 +114,21 @@ void TProgramaJanela::Termina(int codigo) {
 
 void TProgramaJanela::TerminaAposAlertas(int codigo) {
     AposAlertas([programa = QPointer<TProgramaJanela>(this), codigo] {
-        if (programa)
-            programa->Termina(codigo);
+        if (!programa)
+            return;
+        if (programa->FConsertando && !programa->Encerrando()) {
+            // The user mends the settings (again, when a saved change did not connect either).
+            programa->FFimAdiado = codigo;
+            programa->AbreConfiguracoes();
+            return;
+        }
+        programa->Termina(codigo);
     });
+}
+
+void TProgramaJanela::ConexaoFeita() {
+    FConsertando = false;
+    FFimAdiado.reset();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QObject>
 #include <QWidget>
 #include <vector>
@@ -74,8 +75,12 @@ protected:
     // The program ends now (Terminou).
     void Termina(int codigo = 0);
     // The program ends once the alerts open now were answered, so that the user reads why
-    // (the start-up connection failed).
+    // (the start-up connection failed). When the user chose "Configurar..." on the start-up
+    // connection's alert, it waits instead while "Configurações" is open, and ends only if it
+    // is closed without saving.
     void TerminaAposAlertas(int codigo = 0);
+    // The worker connected: a failure mended from "Configurações" ends nothing any more.
+    void ConexaoFeita();
 
     // The end of the session, while the main window exists: what its own close does.
     virtual void FimDaSessao() = 0;
@@ -91,6 +96,8 @@ private:
     TFormulariosOffline FFormularios;
     TFConfiguracoes::TVerifica FVerifica;
     TFConfiguracoes* FConfiguracoes = nullptr;
+    bool FConsertando = false;     // "Configurar..." was chosen on the connection's alert
+    std::optional<int> FFimAdiado; // the end waiting on "Configurações" (its exit status)
     bool FEncerrado = false;
     bool FTerminou = false;
 };

@@ -8,7 +8,10 @@
 #include "importer/ui/uPrincipal.h"
 #include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
+#include "shared/ConexaoBanco.h"
 #include "shared/uFuncoesUteis.h"
+#include "shared/ui/ApresentadorJanelas.h"
+#include "shared/ui/uAlerta.h"
 #include "shared/ui/UConfiguracoes.h"
 #include "tests/common/ApresentadorGravador.h"
 #include "tests/common/BancoTeste.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,6 +183,55 @@ private Q_SLOTS:
         QVERIFY2(d.contains(QStringLiteral("senha usada: ********")), qPrintable(d));
         QVERIFY2(!d.contains(c.edtSenha->text()), qPrintable(d));
         c.close();
+    }
+
+    // Started by hand with a database that does not answer: the alert offers "Configurar...".
+    // Chosen, the program does not end while the settings are open: saved with the right
+    // port, it connects; closed without saving, it ends as it would have.
+    void configurarNoAlertaDaConexao_data() {
+        QTest::addColumn<bool>("salva");
+        QTest::newRow("salva e conecta") << true;
+        QTest::newRow("fecha sem salvar") << false;
+    }
+    void configurarNoAlertaDaConexao() {
+        QFETCH(bool, salva);
+        EscreveArquivoIni(pasta.path(), banco);
+        const QString ini = arquivoIni();
+        QCOMPARE(GravaValoresIni(ini, {{QStringLiteral("dadosbanco"), QStringLiteral("porta"),
+                                        QStringLiteral("1")}}),
+                 QString());
+        {
+            TApresentadorJanelas janelas;
+            importador::TProgramaImportador programa(instancia);
+            QSignalSpy fim(&programa, &importador::TProgramaImportador::Terminou);
+            programa.Inicia();
+            QTRY_COMPARE_WITH_TIMEOUT(janelas.AlertasAbertos().size(), 1, 20000);
+            TFAlerta* alerta = janelas.AlertasAbertos().first();
+            QCOMPARE(alerta->texto->text().remove(QChar(0x200B)), MensagemFalhaConexao);
+            QVERIFY(alerta->BtnConfirmar->isVisible());
+            QCOMPARE(alerta->BtnConfirmar->text(), QStringLiteral("Configurar..."));
+            QCOMPARE(alerta->BtnCancelar->text(), QStringLiteral("Fechar"));
+            QVERIFY(SalvaFoto(alerta, QStringLiteral("alerta-conexao-configurar.png")));
+            alerta->BtnConfirmar->click();
+            QTRY_VERIFY(programa.Configuracoes() && programa.Configuracoes()->isVisible());
+            TFConfiguracoes& c = *programa.Configuracoes();
+            QTest::qWait(300);
+            QVERIFY(fim.isEmpty());
+            if (salva) {
+                c.edtPorta->setText(QString::number(TServidorTeste::DoAmbiente().Porta));
+                TContaSinal conectado(&programa.Ciclo(), &importador::TCicloImportador::Conectado);
+                c.btnSalvar->click();
+                QVERIFY(conectado.Espera());
+                QTRY_VERIFY(!programa.Janela().edtCnpj->text().isEmpty());
+                QTest::qWait(300);
+                QVERIFY(fim.isEmpty());
+            } else {
+                c.btnFechar->click();
+                QTRY_VERIFY(!fim.isEmpty());
+            }
+        }
+        InstalaApresentador(&apresentador);
+        EscreveArquivoIni(pasta.path(), banco);
     }
 };
 
