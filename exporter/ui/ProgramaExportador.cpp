@@ -12,15 +12,9 @@ TProgramaExportador::TProgramaExportador()
       FTrabalho(new TTrabalhoExportador) {
     IniciaTrabalho(FTrabalho, {});
     FJanela = CriaJanelaPrincipal<TFPrincipal>(*FTrabalho);
-    connect(FJanela, &TFPrincipal::ConfiguracoesPedidas, this,
-            &TProgramaExportador::AbreConfiguracoes);
-    DefineVerificacao(
-        [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaExportador(v, ini); });
-}
-
-void TProgramaExportador::ConfiguracoesSalvas() {
-    // Connected again, with what was saved (after a run in hand, which goes to its end).
-    QMetaObject::invokeMethod(FTrabalho, &TTrabalhoExportador::Conecta, Qt::QueuedConnection);
+    DefineConfiguracoes(
+        FJanela, [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaExportador(v, ini); },
+        FTrabalho, &TTrabalhoExportador::Conecta);
 }
 
 void TProgramaExportador::FimDaSessao() {

@@ -21,7 +21,6 @@ public:
 
 protected:
     void FimDaSessao() override;
-    void ConfiguracoesSalvas() override;
 
 private:
     TTrabalhoExportador* FTrabalho; // on its thread, until the program ends

@@ -1,4 +1,5 @@
 #include "exporter/ui/UPrincipal.h"
+#include "shared/ui/BotaoFigura.h"
 
 #include "exporter/ConexaoExportador.h"
 #include "exporter/TrabalhoExportador.h"
@@ -43,13 +44,9 @@ TFPrincipal::TFPrincipal(TTrabalhoExportador& trabalho, QWidget* parent)
     pnBarraAzul->setObjectName(QStringLiteral("pnBarraAzul"));
     pnBarraAzul->setGeometry(0, 0, 609, 32);
     pnBarraAzul->setStyleSheet(QStringLiteral("background-color: #1A3783;"));
-    btnConfiguracoes = new QPushButton(QStringLiteral("Configurações"), pnBarraAzul);
-    btnConfiguracoes->setObjectName(QStringLiteral("btnConfiguracoes"));
+    btnConfiguracoes = CriaBotaoLink(pnBarraAzul, QStringLiteral("btnConfiguracoes"),
+                                     QStringLiteral("Configurações"), QStringLiteral("white"));
     btnConfiguracoes->setGeometry(480, 3, 124, 26);
-    btnConfiguracoes->setFlat(true);
-    btnConfiguracoes->setCursor(Qt::PointingHandCursor);
-    btnConfiguracoes->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: 0; text-decoration: underline; }"));
     connect(btnConfiguracoes, &QPushButton::clicked, this, &TFPrincipal::ConfiguracoesPedidas);
 
     imgLogo = rotulo(this, "imgLogo", QString(), QRect(0, 32, 266, 126));

@@ -31,15 +31,9 @@ TProgramaImportador::TProgramaImportador(const QString& nomeInstancia, bool inic
     FAviso = CriaJanela<TFAlertaPedido>();
     FPedidos = CriaJanela<TFPedidosImportados>(*FCiclo);
     FJanela = CriaJanelaPrincipal<TFPrincipal>(*FCiclo, FAviso, FPedidos);
-    connect(FJanela, &TFPrincipal::ConfiguracoesPedidas, this,
-            &TProgramaImportador::AbreConfiguracoes);
-    DefineVerificacao(
-        [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaImportador(v, ini); });
-}
-
-void TProgramaImportador::ConfiguracoesSalvas() {
-    // The cycle connects again, with what was saved.
-    QMetaObject::invokeMethod(FCiclo, &TCicloImportador::Conecta, Qt::QueuedConnection);
+    DefineConfiguracoes(
+        FJanela, [](TVerificacao& v, const TConfiguracaoIni& ini) { VerificaImportador(v, ini); },
+        FCiclo, &TCicloImportador::Conecta);
 }
 
 // Ended before the guard goes, so that no other importer starts while this one still stores.

@@ -35,7 +35,6 @@ public:
 
 protected:
     void FimDaSessao() override;
-    void ConfiguracoesSalvas() override;
 
 private:
     TInstanciaUnica FInstancia;

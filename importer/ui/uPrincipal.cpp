@@ -1,4 +1,5 @@
 #include "importer/ui/uPrincipal.h"
+#include "shared/ui/BotaoFigura.h"
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
@@ -69,13 +70,9 @@ TFPrincipal::TFPrincipal(TCicloImportador& ciclo, TFAlertaPedido* aviso,
     btnImportar->setIconSize(QSize(28, 28));
     connect(btnImportar, &QPushButton::clicked, this, &TFPrincipal::btnImportarClick);
 
-    btnConfiguracoes = new QPushButton(QStringLiteral("Configurações"), this);
-    btnConfiguracoes->setObjectName(QStringLiteral("btnConfiguracoes"));
+    btnConfiguracoes = CriaBotaoLink(this, QStringLiteral("btnConfiguracoes"),
+                                     QStringLiteral("Configurações"), azul);
     btnConfiguracoes->setGeometry(290, 264, 104, 26);
-    btnConfiguracoes->setFlat(true);
-    btnConfiguracoes->setCursor(Qt::PointingHandCursor);
-    btnConfiguracoes->setStyleSheet(
-        QStringLiteral("QPushButton { color: #0E66AD; text-decoration: underline; border: 0; }"));
     connect(btnConfiguracoes, &QPushButton::clicked, this, &TFPrincipal::ConfiguracoesPedidas);
 
     Label1 = rotulo(this, "Label1",

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -58,4 +59,16 @@ QFont FonteFormulario(const QFont& base) {
     QFont fonte = base;
     fonte.setPixelSize(11);
     return fonte;
+}
+
+QPushButton* CriaBotaoLink(QWidget* pai, const QString& nome, const QString& texto,
+                           const QString& cor) {
+    auto* botao = new QPushButton(texto, pai);
+    botao->setObjectName(nome);
+    botao->setFlat(true);
+    botao->setCursor(Qt::PointingHandCursor);
+    botao->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 0; "
+                                        "text-decoration: underline; }")
+                             .arg(cor));
+    return botao;
 }

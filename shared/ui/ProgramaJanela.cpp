@@ -47,8 +47,8 @@ void TProgramaJanela::AbreConfiguracoes() {
     if (!FConfiguracoes) {
         FConfiguracoes = CriaJanela<TFConfiguracoes>(FVerifica);
         connect(FConfiguracoes, &TFConfiguracoes::Salvo, this, [this] {
-            if (!Encerrando())
-                ConfiguracoesSalvas();
+            if (!Encerrando() && FAposSalvar)
+                FAposSalvar();
         });
         connect(FConfiguracoes, &QDialog::finished, this, [this](int resultado) {
             // Closed without saving while the program waited on it: the end it put off.

@@ -84,10 +84,18 @@ protected:
 
     // The end of the session, while the main window exists: what its own close does.
     virtual void FimDaSessao() = 0;
-    // The program's check, which "Testar conexão" runs with the values typed.
-    void DefineVerificacao(TFConfiguracoes::TVerifica verifica) { FVerifica = std::move(verifica); }
-    // arquivo.ini was saved from "Configurações".
-    virtual void ConfiguracoesSalvas() {}
+    // "Configurações" for this program: opened by the main window's ConfiguracoesPedidas,
+    // tested with the program's check `verifica`; once saved, the worker's slot `conecta` runs
+    // in a queued call (after the work in hand), connecting again with what was saved.
+    template <class TJanela, class TTrabalho>
+    void DefineConfiguracoes(TJanela* janela, TFConfiguracoes::TVerifica verifica,
+                             TTrabalho* trabalho, void (TTrabalho::*conecta)()) {
+        connect(janela, &TJanela::ConfiguracoesPedidas, this, &TProgramaJanela::AbreConfiguracoes);
+        FVerifica = std::move(verifica);
+        FAposSalvar = [trabalho, conecta] {
+            QMetaObject::invokeMethod(trabalho, conecta, Qt::QueuedConnection);
+        };
+    }
 
 private:
     std::unique_ptr<TLinhaDeTrabalho> FLinha;
@@ -95,6 +103,7 @@ private:
     QWidget* FPrincipal = nullptr;
     TFormulariosOffline FFormularios;
     TFConfiguracoes::TVerifica FVerifica;
+    std::function<void()> FAposSalvar;
     TFConfiguracoes* FConfiguracoes = nullptr;
     bool FConsertando = false;     // "Configurar..." was chosen on the connection's alert
     std::optional<int> FFimAdiado; // the end waiting on "Configurações" (its exit status)
