@@ -19,36 +19,6 @@ QString pastaImagensPadrao() {
     return QDir::homePath() + QStringLiteral("/varelo/IMAGENS/PRODUTOS/");
 #endif
 }
-} // namespace
-
-QString LeValorIni(const QString& arquivo, const QString& secao, const QString& chave,
-                   const QString& padrao) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return padrao;
-    const QString texto = QString::fromUtf8(f.readAll());
-    bool naSecao = false;
-    for (QString linha : texto.split(QLatin1Char('\n'))) {
-        linha = linha.trimmed();
-        if (linha.startsWith(QLatin1Char('['))) {
-            const int fim = linha.indexOf(QLatin1Char(']'));
-            const QString nome = linha.mid(1, fim < 0 ? -1 : fim - 1).trimmed();
-            naSecao = nome.compare(secao, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!naSecao)
-            continue;
-        const int igual = linha.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
-        if (linha.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) != 0)
-            continue;
-        return linha.mid(igual + 1).trimmed().left(TamanhoMaximoValor);
-    }
-    return padrao;
-}
-
-namespace {
 // The section a line opens ("[bd]" gives "bd"), or a null text when it opens none.
 QString secaoDaLinha(const QString& linha) {
     const QString l = linha.trimmed();
@@ -64,6 +34,29 @@ bool linhaDaChave(const QString& linha, const QString& chave) {
     return igual >= 0 && l.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0;
 }
 
+} // namespace
+
+QString LeValorIni(const QString& arquivo, const QString& secao, const QString& chave,
+                   const QString& padrao) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return padrao;
+    const QString texto = QString::fromUtf8(f.readAll());
+    bool naSecao = false;
+    for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+        if (const QString nome = secaoDaLinha(linha); !nome.isNull()) {
+            naSecao = nome.compare(secao, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (naSecao && linhaDaChave(linha, chave))
+            return linha.mid(linha.indexOf(QLatin1Char('=')) + 1)
+                .trimmed()
+                .left(TamanhoMaximoValor);
+    }
+    return padrao;
+}
+
+namespace {
 void gravaValor(QStringList& linhas, const TValorIni& v) {
     QString valor = v.Valor;
     valor.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -197,4 +190,22 @@ TConfiguracaoIni TConfiguracaoIni::Le(const QString& arquivo) {
     c.PastaImagens = LeValorIni(arquivo, QStringLiteral("imagens"), QStringLiteral("pasta"),
                                 pastaImagensPadrao());
     return c;
+}
+
+QList<TValorIni> TConfiguracaoIni::ComoValoresIni() const {
+    const auto v = [](const char* secao, const char* chave, const QString& valor) {
+        return TValorIni{QString::fromLatin1(secao), QString::fromLatin1(chave), valor};
+    };
+    // An optional key left empty is left out (null), not written empty.
+    const auto opcional = [](const QString& valor) { return valor.isEmpty() ? QString() : valor; };
+    return {v("bd", "host", Host),
+            v("bd", "nome", Nome),
+            v("bd", "ssl", opcional(Ssl)),
+            v("bd", "certificado", opcional(SslCertificado)),
+            v("dadosbanco", "login", Login),
+            v("dadosbanco", "senha", Senha),
+            v("dadosbanco", "porta", Porta),
+            v("api", "url", ApiUrl),
+            v("api", "certificado", opcional(ApiCertificado)),
+            v("imagens", "pasta", PastaImagens)};
 }

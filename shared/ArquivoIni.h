@@ -58,6 +58,8 @@ struct TConfiguracaoIni {
     QString PastaImagens;
 
     static TConfiguracaoIni Le(const QString& arquivo = CaminhoArquivoIni());
+    // The values as GravaValoresIni writes them back, under the keys Le reads.
+    QList<TValorIni> ComoValoresIni() const;
 };
 
 // The production address of the cloud service, used when [api] url is absent.

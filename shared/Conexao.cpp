@@ -117,15 +117,6 @@ bool TConexao::Connected() const {
     return QSqlDatabase::database(FNome, false).isOpen();
 }
 
-QString TConexao::DescricaoCriptografia() const {
-    QSqlQuery q(Banco());
-    if (q.exec(
-            QStringLiteral("select ssl, version from pg_stat_ssl where pid = pg_backend_pid()")) &&
-        q.next() && q.value(0).toBool())
-        return QStringLiteral("conexão criptografada (%1)").arg(q.value(1).toString());
-    return QStringLiteral("conexão sem criptografia");
-}
-
 QSqlDatabase TConexao::Banco() const {
     return QSqlDatabase::database(FNome, false);
 }

@@ -40,9 +40,6 @@ public:
     bool Connected() const;
     QSqlDatabase Banco() const;
     const QString& NomeConexao() const { return FNome; }
-    // How the open session travels, in words: "conexão criptografada (TLSv1.3)" or "conexão
-    // sem criptografia".
-    QString DescricaoCriptografia() const;
     // The thread that made the connection, the only one that may use it.
     QThread* Linha() const { return FLinha; }
     // The session's time zone as the server named it at Connect (the programs never change

@@ -4,6 +4,7 @@
 #include "shared/ArquivoIni.h"
 #include "shared/ClienteHttp.h"
 #include "shared/Conexao.h"
+#include "shared/ConexaoBanco.h"
 #include "shared/Dataset.h"
 
 #include <QFileInfo>
@@ -75,24 +76,20 @@ QString ArquivoIni() {
 QString Banco(TConexao& conexao, const TConfiguracaoIni& ini) {
     const QString onde =
         QStringLiteral("%1:%2, banco %3, usuário %4").arg(ini.Host, ini.Porta, ini.Nome, ini.Login);
-    bool portaOk = false;
-    const int porta = ini.Porta.toInt(&portaOk);
-    if (!portaOk)
-        throw EErro(QStringLiteral("%1: '%2' não é um valor inteiro válido").arg(onde, ini.Porta));
-    conexao.Disconnect();
-    conexao.Server = ini.Host;
-    conexao.Port = porta;
-    conexao.Database = ini.Nome;
-    conexao.User = ini.Login;
-    conexao.Password = ini.Senha;
-    conexao.ModoSsl = ini.Ssl;
-    conexao.CertificadoSsl = ini.SslCertificado;
     try {
-        conexao.Connect();
-        QSqlQuery versao = ExecutaSql(conexao, QStringLiteral("show server_version"));
-        const QString texto = versao.next() ? versao.value(0).toString() : QString();
+        ConectaComIni(conexao, ini);
+        // The server's version and how this session travels, in one round trip.
+        QSqlQuery sessao = ExecutaSql(
+            conexao, QStringLiteral("select current_setting('server_version'), ssl, version"
+                                    " from pg_stat_ssl where pid = pg_backend_pid()"));
+        if (!sessao.next())
+            throw EErro(QStringLiteral("o servidor não descreveu a sessão"));
+        const QString criptografia =
+            sessao.value(1).toBool()
+                ? QStringLiteral("conexão criptografada (%1)").arg(sessao.value(2).toString())
+                : QStringLiteral("conexão sem criptografia");
         return QStringLiteral("%1; PostgreSQL %2; %3")
-            .arg(onde, texto, conexao.DescricaoCriptografia());
+            .arg(onde, sessao.value(0).toString(), criptografia);
     } catch (const EErro& e) {
         throw EErro(QStringLiteral("%1: %2").arg(onde, e.Mensagem()));
     }

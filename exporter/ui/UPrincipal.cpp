@@ -1,8 +1,8 @@
 #include "exporter/ui/UPrincipal.h"
-#include "shared/ui/BotaoFigura.h"
 
 #include "exporter/ConexaoExportador.h"
 #include "exporter/TrabalhoExportador.h"
+#include "shared/ui/BotaoFigura.h"
 #include "shared/ui/Figuras.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #include "importer/ui/uPrincipal.h"
-#include "shared/ui/BotaoFigura.h"
 
 #include "importer/CicloImportador.h"
 #include "importer/ui/UAlertaPedido.h"
 #include "importer/ui/UPedidosImportados.h"
 #include "shared/uFuncoesUteis.h"
+#include "shared/ui/BotaoFigura.h"
 #include "shared/ui/Figuras.h"
 
 #include <QApplication>

@@ -17,8 +17,8 @@ Unicode true
 ; With -DASSINA=<packaging/windows/assina> (a certificate given to scripts/windows) the
 ; uninstaller is signed before it is packed, and the installer once written.
 !ifdef ASSINA
-  !uninstfinalize '"${ASSINA}" "%1"'
-  !finalize '"${ASSINA}" "%1"'
+  !uninstfinalize '"${ASSINA}" "%1"' = 0
+  !finalize '"${ASSINA}" "%1"' = 0
 !endif
 Target amd64-unicode
 SetCompressor /SOLID lzma

@@ -79,21 +79,18 @@ void TApresentadorJanelas::MostraMensagem(const QString& Texto, TTipoAlerta Tipo
                                           const QString& CaptionConfirmar,
                                           const QString& CaptionCancelar,
                                           const std::function<void(bool)>& resposta) {
-    TFAlerta* alerta = criaAlerta(Texto, Tipo, CaptionConfirmar, CaptionCancelar).release();
+    // A told alert with an action offered gets its two buttons, the action's and "Fechar"; the
+    // answer told stays no.
+    const auto oferta = FAcoes.constFind(Texto);
+    const bool comAcao = oferta != FAcoes.cend() && Tipo == TTipoAlerta::TAPressioneESC;
+    TFAlerta* alerta = comAcao
+                           ? criaAlerta(Texto, TTipoAlerta::TAPersonalizado, oferta->Rotulo,
+                                        QStringLiteral("Fechar"))
+                                 .release()
+                           : criaAlerta(Texto, Tipo, CaptionConfirmar, CaptionCancelar).release();
     alerta->setWindowModality(Qt::ApplicationModal);
     FAbertos << alerta;
-    std::function<void()> acao;
-    if (const auto oferta = FAcoes.constFind(Texto);
-        oferta != FAcoes.cend() && Tipo == TTipoAlerta::TAPressioneESC) {
-        // A told alert, with the offered action beside "Fechar"; the answer told stays no.
-        acao = oferta->Executa;
-        alerta->GridPanel1->setVisible(true);
-        alerta->BtnConfirmar->setVisible(true);
-        alerta->BtnConfirmar->setText(oferta->Rotulo);
-        alerta->BtnCancelar->setVisible(true);
-        alerta->BtnCancelar->setText(QStringLiteral("Fechar"));
-        alerta->Label2->setVisible(false);
-    }
+    const std::function<void()> acao = comAcao ? oferta->Executa : std::function<void()>();
     QObject::connect(alerta, &QDialog::finished, alerta, [this, alerta, resposta, acao] {
         alerta->deleteLater();
         FAbertos.removeAll(alerta);

@@ -271,20 +271,7 @@ bool TFConfiguracoes::Salva() {
         edtPorta->setFocus();
         return false;
     }
-    const auto texto = [](const char* s) { return QString::fromLatin1(s); };
-    const QString erro =
-        GravaValoresIni(FArquivo, {{texto("bd"), texto("host"), c.Host},
-                                   {texto("bd"), texto("nome"), c.Nome},
-                                   {texto("bd"), texto("ssl"), c.Ssl.isEmpty() ? QString() : c.Ssl},
-                                   {texto("bd"), texto("certificado"),
-                                    c.SslCertificado.isEmpty() ? QString() : c.SslCertificado},
-                                   {texto("dadosbanco"), texto("login"), c.Login},
-                                   {texto("dadosbanco"), texto("senha"), c.Senha},
-                                   {texto("dadosbanco"), texto("porta"), c.Porta},
-                                   {texto("api"), texto("url"), c.ApiUrl},
-                                   {texto("api"), texto("certificado"),
-                                    c.ApiCertificado.isEmpty() ? QString() : c.ApiCertificado},
-                                   {texto("imagens"), texto("pasta"), c.PastaImagens}});
+    const QString erro = GravaValoresIni(FArquivo, c.ComoValoresIni());
     if (!erro.isEmpty()) {
         QMessageBox::critical(this, windowTitle(),
                               QStringLiteral("As configurações não foram salvas: %1").arg(erro));
