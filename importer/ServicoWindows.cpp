@@ -1,6 +1,7 @@
 #include "importer/ServicoWindows.h"
 
 #include "importer/ServicoImportador.h"
+#include "shared/Caminhos.h"
 #include "shared/uFuncoesUteis.h"
 
 #ifdef Q_OS_WIN
@@ -111,13 +112,6 @@ void WINAPI servicoPrincipal(DWORD, LPWSTR*) {
     informa(SERVICE_STOPPED);
 }
 
-QString pastaDadosDoPrograma() {
-    QString pasta = qEnvironmentVariable("ProgramData");
-    if (pasta.isEmpty() || !QDir::isAbsolutePath(pasta))
-        pasta = QStringLiteral("C:/ProgramData");
-    return QDir::fromNativeSeparators(pasta) + QStringLiteral("/Varelo");
-}
-
 } // namespace
 
 std::optional<int> ExecutaComoServicoWindows(TServicoImportador& servico) {
@@ -139,7 +133,7 @@ std::optional<int> ExecutaComoServicoWindows(TServicoImportador& servico) {
     const bool comoServico = WaitForMultipleObjects(2, quais, FALSE, INFINITE) == WAIT_OBJECT_0;
     std::optional<int> resultado;
     if (comoServico) {
-        const QString pasta = pastaDadosDoPrograma();
+        const QString pasta = PastaDadosDoPrograma();
         QDir().mkpath(pasta);
         DefinePastaLog(pasta);
         resultado = servico.Executa();

@@ -141,7 +141,10 @@ void DefinePastaConfiguracaoSistema(const QString& pasta) {
 QStringList CandidatosArquivoIni() {
     const QString nome = QStringLiteral("/arquivo.ini");
     QStringList lista{PastaExecutavel() + nome};
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    lista << (pastaSistemaDefinida().isEmpty() ? PastaDadosDoPrograma() : pastaSistemaDefinida()) +
+                 nome;
+#else
     lista << PastaXdg("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/varelo") +
                  nome;
     const QString sistema =
@@ -156,9 +159,19 @@ QString CaminhoParaGravarIni() {
     if (QFileInfo(lido).isFile())
         return lido;
     const QStringList candidatos = CandidatosArquivoIni();
-    if (candidatos.size() < 2 || QFileInfo(QFileInfo(candidatos.first()).path()).isWritable())
+    if (PastaAceitaArquivos(QFileInfo(candidatos.first()).path()))
         return candidatos.first();
     return candidatos.at(1);
+}
+
+QString GravaConfiguracoesDe(const QString& origem) {
+    if (!QFileInfo(origem).isFile())
+        return QStringLiteral("arquivo não encontrado: %1").arg(QDir::toNativeSeparators(origem));
+    const QString erro =
+        GravaValoresIni(CaminhoParaGravarIni(), TConfiguracaoIni::Le(origem).ComoValoresIni());
+    // The values hold the database password: the copy goes whether they were written or not.
+    QFile::remove(origem);
+    return erro;
 }
 
 QString CaminhoArquivoIni() {

@@ -27,8 +27,9 @@ struct TValorIni {
 QString GravaValoresIni(const QString& arquivo, const QList<TValorIni>& valores);
 
 // The places arquivo.ini is looked for, first choice first. Beside the executable always
-// comes first; elsewhere than on Windows, an installed program (whose folder is a system one)
-// keeps it in $XDG_CONFIG_HOME/varelo/ (default ~/.config/varelo/), then in /etc/varelo/.
+// comes first (older installs and hand-made folders); then, for an installed program, on
+// Windows the program data folder (C:\ProgramData\Varelo\), elsewhere
+// $XDG_CONFIG_HOME/varelo/ (default ~/.config/varelo/) and /etc/varelo/.
 QStringList CandidatosArquivoIni();
 
 // The arquivo.ini the programs read: the first of CandidatosArquivoIni() that exists, else the
@@ -36,11 +37,18 @@ QStringList CandidatosArquivoIni();
 QString CaminhoArquivoIni();
 
 // Where "Configurações" saves: the arquivo.ini read, when there is one; else beside the
-// executable when that folder can be written, else (an installed program on Linux)
-// $XDG_CONFIG_HOME/varelo/arquivo.ini.
+// executable when that folder can be written, else (an installed program) the second place
+// of CandidatosArquivoIni(): the program data folder on Windows, $XDG_CONFIG_HOME/varelo/
+// elsewhere.
 QString CaminhoParaGravarIni();
 
-// The system-wide folder searched last (normally /etc/varelo). Tests point it at a folder of
+// --grava-configuracoes: the values of the INI file `origem` (as TConfiguracaoIni reads them)
+// written into CaminhoParaGravarIni(), then `origem` removed. The settings window hands its
+// values this way to a copy of the program run as administrator. The error in words, or empty.
+QString GravaConfiguracoesDe(const QString& origem);
+
+// The system-wide folder searched last (normally /etc/varelo; on Windows the program data
+// folder). Tests point it at a folder of
 // their own; an empty text puts the normal one back.
 void DefinePastaConfiguracaoSistema(const QString& pasta);
 

@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#ifdef Q_OS_WIN
+#include <shlobj.h>
+#include <windows.h>
+#endif
 
 namespace {
 QString& caminhoDefinido() {
@@ -30,4 +35,32 @@ QString PastaXdg(const char* variavel, const QString& padrao) {
     if (!valor.isEmpty() && QDir::isAbsolutePath(valor))
         return QDir::cleanPath(valor);
     return QDir::homePath() + QLatin1Char('/') + padrao;
+}
+
+bool PastaAceitaArquivos(const QString& pasta) {
+    const QFileInfo info(pasta);
+    if (!info.isDir())
+        return false;
+#ifdef Q_OS_WIN
+    QTemporaryFile prova(pasta + QStringLiteral("/.varelo-XXXXXX"));
+    return prova.open();
+#else
+    return info.isWritable();
+#endif
+}
+
+QString PastaDadosDoPrograma() {
+#ifdef Q_OS_WIN
+    // The known folder, not %ProgramData%: a service's environment may name another one.
+    PWSTR caminho = nullptr;
+    QString pasta;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &caminho)))
+        pasta = QString::fromWCharArray(caminho);
+    CoTaskMemFree(caminho);
+    if (pasta.isEmpty() || !QDir::isAbsolutePath(pasta))
+        pasta = QStringLiteral("C:/ProgramData");
+    return QDir::fromNativeSeparators(pasta) + QStringLiteral("/Varelo");
+#else
+    return {};
+#endif
 }

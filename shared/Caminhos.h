@@ -12,3 +12,11 @@ void DefineCaminhoExecutavel(const QString& caminho);
 // absolute path (a relative one is to be ignored), else `padrao` under the home folder
 // (".config", ".local/state").
 QString PastaXdg(const char* variavel, const QString& padrao);
+
+// Whether files can be made in `pasta`. On Windows only making one tells: the folder's
+// attributes say "writable" where its access rules refuse the user (under Program Files).
+bool PastaAceitaArquivos(const QString& pasta);
+
+// Windows' program data folder for this system (normally C:\ProgramData\Varelo): arquivo.ini of
+// an installed copy and the service's log. Empty elsewhere.
+QString PastaDadosDoPrograma();

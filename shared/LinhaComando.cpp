@@ -11,6 +11,7 @@ namespace {
 const QString OpcaoVerifica = QStringLiteral("verifica");
 const QString OpcaoServico = QStringLiteral("servico");
 const QString OpcaoInicioSessao = QStringLiteral("inicio-sessao");
+const QString OpcaoGravaConfiguracoes = QStringLiteral("grava-configuracoes");
 } // namespace
 
 TLinhaComando::TLinhaComando(bool comServico) : FComServico(comServico) {
@@ -40,6 +41,11 @@ TLinhaComando::TLinhaComando(bool comServico) : FComServico(comServico) {
                        QStringLiteral("Abre a janela como no início da sessão: se o banco de "
                                       "dados ainda não responde, espera por ele em vez de "
                                       "terminar."));
+    FOpcoes << QCommandLineOption(
+        OpcaoGravaConfiguracoes,
+        QStringLiteral("Grava no arquivo.ini os valores do arquivo dado e apaga este arquivo "
+                       "(a janela Configurações pede assim a um administrador que salve)."),
+        QStringLiteral("arquivo"));
     FParser.addOptions(FOpcoes);
 }
 
@@ -51,6 +57,10 @@ void TLinhaComando::Analisa(const QStringList& argumentos, bool aceitaDesconheci
     // The most harmless request wins when several are given.
     if (FComServico && FParser.isSet(OpcaoServico)) {
         FModo = TModo::Servico;
+        ++modos;
+    }
+    if (FParser.isSet(OpcaoGravaConfiguracoes)) {
+        FModo = TModo::GravaConfiguracoes;
         ++modos;
     }
     if (FParser.isSet(OpcaoVerifica)) {
@@ -96,8 +106,13 @@ void TLinhaComando::Analisa(const QStringList& argumentos, bool aceitaDesconheci
             QStringLiteral("Argumento inesperado: %1").arg(FParser.positionalArguments().first());
     } else if (modos > 1) {
         FModo = TModo::Erro;
-        FErro = QStringLiteral("Use --verifica ou --servico, não os dois.");
+        FErro = QStringLiteral("Use só uma destas opções: --verifica, --servico, "
+                               "--grava-configuracoes.");
     }
+}
+
+QString TLinhaComando::ArquivoConfiguracoes() const {
+    return FParser.value(OpcaoGravaConfiguracoes);
 }
 
 bool TLinhaComando::InicioSessao() const {
@@ -114,7 +129,9 @@ QString TLinhaComando::Ajuda() const {
     for (const QCommandLineOption& opcao : FOpcoes) {
         QStringList nomes;
         for (const QString& nome : opcao.names())
-            nomes << (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
+            nomes << (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome +
+                         (opcao.valueName().isEmpty() ? QString()
+                                                      : QLatin1Char(' ') + opcao.valueName());
         texto += QStringLiteral("  %1\n").arg(nomes.join(QStringLiteral(", ")));
         // Descriptions wrapped for an 80-column terminal.
         QString linha;
@@ -127,8 +144,13 @@ QString TLinhaComando::Ajuda() const {
         }
         texto += QStringLiteral("      ") + linha + QLatin1Char('\n');
     }
+#ifdef Q_OS_WIN
+    texto += QStringLiteral("\nO arquivo.ini é procurado junto ao executável, depois em\n"
+                            "%ProgramData%\\Varelo\\.\n");
+#else
     texto += QStringLiteral("\nO arquivo.ini é procurado junto ao executável, depois em\n"
                             "$XDG_CONFIG_HOME/varelo/ e em /etc/varelo/.\n");
+#endif
     return texto;
 }
 

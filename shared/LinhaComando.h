@@ -9,7 +9,7 @@
 // its application object (a widget application refuses to start without a display).
 class TLinhaComando {
 public:
-    enum class TModo { Janela, Ajuda, Versao, Verifica, Servico, Erro };
+    enum class TModo { Janela, Ajuda, Versao, Verifica, Servico, GravaConfiguracoes, Erro };
 
     // `comServico`: the program offers --servico (the importer).
     explicit TLinhaComando(bool comServico);
@@ -25,6 +25,8 @@ public:
     // The importer's window started by the session's log-on entry (--inicio-sessao): a
     // database that does not answer yet is waited for instead of ending the program.
     bool InicioSessao() const;
+    // --grava-configuracoes: the file whose values go into arquivo.ini.
+    QString ArquivoConfiguracoes() const;
     QString Ajuda() const;
     // "VareloImportadorAPI 16".
     static QString Versao();

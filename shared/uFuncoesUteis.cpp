@@ -1,5 +1,6 @@
 #include "shared/uFuncoesUteis.h"
 
+#include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
 #include "shared/Dataset.h"
 #include "shared/Relogio.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadStorage>
 #include <utility>
@@ -347,10 +347,12 @@ QString PastaLog() {
             return pastaLogDefinida;
     }
 #ifdef Q_OS_WIN
-    // Windows answers "writable" for a folder whose permissions refuse the user (a per-machine
-    // install under Program Files): only making a file there tells.
-    QTemporaryFile prova(PastaExecutavel() + QStringLiteral("/.varelo-XXXXXX"));
-    if (!QFileInfo(PastaExecutavel()).isDir() || !prova.open()) {
+    // Beside the executable only where arquivo.ini is read from there (an older install, a
+    // folder made by hand) and files can be made; an installed copy writes under the user's
+    // local application data, whatever its folder allows the account that runs it.
+    const QFileInfo ini(CaminhoArquivoIni());
+    if (!ini.isFile() || ini.absolutePath() != PastaExecutavel() ||
+        !PastaAceitaArquivos(PastaExecutavel())) {
         QString local = qEnvironmentVariable("LOCALAPPDATA");
         if (local.isEmpty() || !QDir::isAbsolutePath(local))
             local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

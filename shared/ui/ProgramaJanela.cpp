@@ -8,6 +8,8 @@
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/ApresentadorJanelas.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -139,6 +141,13 @@ int semJanela(const TLinhaComando& linha, const TModosPrograma& modos) {
         return modos.Servico();
     if (linha.Modo() == TLinhaComando::TModo::Verifica)
         return modos.Verifica(stdout);
+    if (linha.Modo() == TLinhaComando::TModo::GravaConfiguracoes) {
+        const QString erro = GravaConfiguracoesDe(linha.ArquivoConfiguracoes());
+        if (erro.isEmpty())
+            return 0;
+        std::fprintf(stderr, "As configurações não foram salvas: %s\n", erro.toUtf8().constData());
+        return 1;
+    }
     return 2; // every other mode was answered above
 }
 } // namespace

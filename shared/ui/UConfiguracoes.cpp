@@ -1,5 +1,6 @@
 #include "shared/ui/UConfiguracoes.h"
 
+#include "shared/Caminhos.h"
 #include "shared/LinhaComando.h"
 #include "shared/uFuncoesUteis.h"
 #include "shared/ui/Figuras.h"
@@ -21,11 +22,63 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#ifdef Q_OS_WIN
+#include <shellapi.h>
+#include <string>
+#include <windows.h>
+#endif
 
 namespace {
+#ifdef Q_OS_WIN
+// Where only administrators write (the program data folder of an installed copy), a copy of
+// this program run as administrator (Windows asks the user to confirm) saves the values,
+// handed over in a file of the user's own temporary folder that it removes. The window stays
+// painted meanwhile. The error in words, or empty.
+QString gravaComoAdministrador(QWidget* janela, const TConfiguracaoIni& c) {
+    QTemporaryFile valores(QDir::tempPath() + QStringLiteral("/varelo-configuracoes-XXXXXX.ini"));
+    if (!valores.open())
+        return QStringLiteral("não foi possível criar um arquivo temporário: %1")
+            .arg(valores.errorString());
+    valores.close();
+    if (const QString erro = GravaValoresIni(valores.fileName(), c.ComoValoresIni());
+        !erro.isEmpty())
+        return erro;
+    const std::wstring programa =
+        QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString();
+    const std::wstring argumentos = QStringLiteral("--grava-configuracoes \"%1\"")
+                                        .arg(QDir::toNativeSeparators(valores.fileName()))
+                                        .toStdWString();
+    SHELLEXECUTEINFOW pedido{};
+    pedido.cbSize = sizeof(pedido);
+    pedido.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    pedido.hwnd = reinterpret_cast<HWND>(janela->window()->winId());
+    pedido.lpVerb = L"runas";
+    pedido.lpFile = programa.c_str();
+    pedido.lpParameters = argumentos.c_str();
+    pedido.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&pedido) || !pedido.hProcess)
+        return GetLastError() == ERROR_CANCELLED
+                   ? QStringLiteral("o Windows pediu a confirmação de um administrador, e ela "
+                                    "não foi dada")
+                   : QStringLiteral("não foi possível pedir a um administrador que salvasse "
+                                    "(erro %1 do Windows)")
+                         .arg(GetLastError());
+    while (WaitForSingleObject(pedido.hProcess, 50) == WAIT_TIMEOUT)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    DWORD codigo = 1;
+    GetExitCodeProcess(pedido.hProcess, &codigo);
+    CloseHandle(pedido.hProcess);
+    return codigo == 0 ? QString()
+                       : QStringLiteral("a cópia do programa executada como administrador não "
+                                        "conseguiu gravar %1")
+                             .arg(QDir::toNativeSeparators(CaminhoParaGravarIni()));
+}
+#endif
+
 // The encryption choices: what the list shows, and the value of [bd] ssl (empty: the key is
 // left out, libpq's own default).
 struct TModoCriptografia {
@@ -271,7 +324,11 @@ bool TFConfiguracoes::Salva() {
         edtPorta->setFocus();
         return false;
     }
-    const QString erro = GravaValoresIni(FArquivo, c.ComoValoresIni());
+    QString erro = GravaValoresIni(FArquivo, c.ComoValoresIni());
+#ifdef Q_OS_WIN
+    if (!erro.isEmpty() && !PastaAceitaArquivos(QFileInfo(FArquivo).path()))
+        erro = gravaComoAdministrador(this, c);
+#endif
     if (!erro.isEmpty()) {
         QMessageBox::critical(this, windowTitle(),
                               QStringLiteral("As configurações não foram salvas: %1").arg(erro));

@@ -19,8 +19,9 @@ class TVerificacao;
 // picture folder, as the program reads them now (defaults filled in). "Testar conexão" runs the
 // program's check with what is typed, on a thread of its own, each step shown as it completes
 // in plain words (the check's own line as its tooltip); "Salvar" writes the values into
-// arquivo.ini, keeping what it does not know; "Copiar diagnóstico" puts on the clipboard what the
-// last test found, the program's version and the last log entries, never the password.
+// arquivo.ini, keeping what it does not know (on Windows, where only administrators may write
+// there, through a copy of the program run as one); "Copiar diagnóstico" puts on the clipboard what
+// the last test found, the program's version and the last log entries, never the password.
 class TFConfiguracoes : public QDialog {
     Q_OBJECT
 public:

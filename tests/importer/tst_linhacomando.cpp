@@ -154,7 +154,6 @@ private Q_SLOTS:
         QTest::newRow("disable") << "ssl=disable" << true << "; conexão sem criptografia";
         QTest::newRow("modo desconhecido")
             << "ssl=obrigatoria" << false << "'obrigatoria' não é um modo válido";
-#ifndef Q_OS_WIN // the Windows build's libpq is built without TLS
         QTest::newRow("require") << "ssl=require" << true << "; conexão criptografada (TLS";
         QTest::newRow("verify-full, a autoridade do servidor")
             << "ssl=verify-full\r\ncertificado=<ca>" << true << "; conexão criptografada (TLS";
@@ -162,7 +161,6 @@ private Q_SLOTS:
             << "ssl=VERIFY-FULL\r\ncertificado=<ca>" << true << "; conexão criptografada (TLS";
         QTest::newRow("verify-full, outra autoridade")
             << "ssl=verify-full\r\ncertificado=<outra>" << false << "certificate verify failed";
-#endif
     }
     void verificaTls() {
         QFETCH(QString, chaves);
@@ -170,7 +168,11 @@ private Q_SLOTS:
         QFETCH(QString, linhaBanco);
         FServico.Limpa();
         TProgramaTeste programa(QStringLiteral(VARELO_IMPORTADOR));
-        chaves.replace(QStringLiteral("<ca>"), qEnvironmentVariable("VARELO_PGSSLCA"));
+        QString ca = qEnvironmentVariable("VARELO_PGSSLCA");
+#ifdef Q_OS_WIN
+        ca = CaminhoWindows(ca); // the cluster's files, seen from Wine
+#endif
+        chaves.replace(QStringLiteral("<ca>"), ca);
         chaves.replace(QStringLiteral("<outra>"), CaEstranha(outra.path()));
         EscreveArquivoIni(programa.PastaExecutavel(), banco, {},
                           QStringLiteral("[api]\r\nurl=%1\r\ncertificado=%2\r\n[bd]\r\n%3\r\n")
@@ -182,6 +184,48 @@ private Q_SLOTS:
                                            : QStringLiteral("FALHOU banco de dados")),
                  qPrintable(saida));
         QVERIFY2(s.Linhas[1].contains(linhaBanco), qPrintable(saida));
+    }
+
+    // What the settings window hands to a copy of the program run as administrator: the values
+    // of a file of its own go into arquivo.ini (comments and unknown keys kept), and that file,
+    // which holds the password, goes whatever happened.
+    void gravaConfiguracoes_data() {
+        QTest::addColumn<bool>("comValores");
+        QTest::newRow("valores gravados") << true;
+        QTest::newRow("arquivo de valores ausente") << false;
+    }
+    void gravaConfiguracoes() {
+        QFETCH(bool, comValores);
+        TProgramaTeste programa(QStringLiteral(VARELO_IMPORTADOR));
+        const QString ini = programa.PastaExecutavel() + QStringLiteral("/arquivo.ini");
+        const QByteArray antes = "; da loja\r\n[bd]\r\nhost=antigo\r\nextra=1\r\n";
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+        f.close();
+        const QString valores = outra.filePath(QStringLiteral("valores.ini"));
+        QFile v(valores);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("[bd]\r\nhost=novo\r\n[dadosbanco]\r\nsenha=segredo\r\n");
+        v.close();
+        if (!comValores)
+            QVERIFY(QFile::remove(valores));
+
+        const TSaidaPrograma s = programa.Executa(
+            {QStringLiteral("--grava-configuracoes"), QDir::toNativeSeparators(valores)});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray depois = f.readAll();
+        QVERIFY(!QFile::exists(valores));
+        if (!comValores) {
+            QCOMPARE(s.Codigo, 1);
+            QVERIFY2(s.Erros.contains(QStringLiteral("não foram salvas")), qPrintable(s.Erros));
+            QCOMPARE(depois, antes);
+            return;
+        }
+        QVERIFY2(s.Codigo == 0, qPrintable(s.Erros));
+        QVERIFY2(depois.startsWith("; da loja\r\n[bd]\r\nhost=novo\r\nextra=1\r\n"),
+                 depois.constData());
+        QVERIFY(depois.contains("senha=segredo\r\n"));
     }
 };
 

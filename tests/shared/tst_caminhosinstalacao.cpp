@@ -1,7 +1,7 @@
 // Where an installed program finds arquivo.ini and writes its log: beside the executable first,
-// then the user's and the system's folders (on Windows beside the executable only); the log
-// under the state folder (on Windows %LOCALAPPDATA%\Varelo) when the executable's folder cannot
-// be written.
+// then the user's and the system's folders (on Windows the program data folder); the log under
+// the state folder when the executable's folder cannot be written (on Windows under
+// %LOCALAPPDATA%\Varelo unless arquivo.ini is read from beside the executable).
 #include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
 #include "shared/uFuncoesUteis.h"
@@ -97,8 +97,11 @@ private Q_SLOTS:
         QTest::newRow("junto ao executável vence os outros")
             << QStringList{"exe", "config", "sistema"} << definida << "exe";
 #ifdef Q_OS_WIN
+        // "sistema" stands for the program data folder.
+        QTest::newRow("só nos dados do programa")
+            << QStringList{"sistema"} << definida << "sistema";
         QTest::newRow("as pastas do Linux não são lidas")
-            << QStringList{"config", "home", "sistema"} << definida << "nenhum";
+            << QStringList{"config", "home"} << definida << "nenhum";
         QTest::newRow("em lugar nenhum") << QStringList{} << QString() << "nenhum";
         return;
 #endif
@@ -142,24 +145,27 @@ private Q_SLOTS:
             QCOMPARE(TConfiguracaoIni::Le().Host, esperado);
         }
         QCOMPARE(CandidatosArquivoIni().first(), exe() + QStringLiteral("/arquivo.ini"));
-#ifdef Q_OS_WIN
-        QCOMPARE(CandidatosArquivoIni().size(), 1);
-#else
         QCOMPARE(CandidatosArquivoIni().last(), sistema() + QStringLiteral("/arquivo.ini"));
-#endif
     }
 
     void lugarDoLog_data() {
-        QTest::addColumn<QString>("pastaExe");  // "gravavel", "somenteLeitura", "ausente"
+        // "gravavel", "gravavelComIni" (arquivo.ini beside the executable), "somenteLeitura",
+        // "ausente"
+        QTest::addColumn<QString>("pastaExe");
         QTest::addColumn<QString>("xdgEstado"); // "estado" or null (unset)
         QTest::addColumn<QString>("esperado");  // folder of the log: "exe", "estado", "home"
 
 #ifdef Q_OS_WIN
         // "estado" stands for %LOCALAPPDATA%, "home" for the user's local application data
         // folder when the variable is unset.
-        QTest::newRow("pasta do executável gravável") << "gravavel"
-                                                      << "estado"
-                                                      << "exe";
+        QTest::newRow("arquivo.ini junto ao executável") << "gravavelComIni"
+                                                         << "estado"
+                                                         << "exe";
+        // An installed copy: its folder may let an administrator write, the log still goes to
+        // the user's folder.
+        QTest::newRow("arquivo.ini em outro lugar") << "gravavel"
+                                                    << "estado"
+                                                    << "estado";
         QTest::newRow("pasta do executável inexistente") << "ausente"
                                                          << "estado"
                                                          << "estado";
@@ -189,6 +195,8 @@ private Q_SLOTS:
         defineVariavel(VariavelEstado, xdgEstado.isNull() ? QString() : estado);
         if (pastaExe == QStringLiteral("somenteLeitura"))
             QVERIFY(QFile::setPermissions(exe(), QFile::ReadOwner | QFile::ExeOwner));
+        else if (pastaExe == QStringLiteral("gravavelComIni"))
+            escreveIni(exe(), QStringLiteral("exe"));
         else if (pastaExe == QStringLiteral("ausente"))
             DefineCaminhoExecutavel(raiz.filePath(QStringLiteral("opt/nada/VareloImportadorAPI")));
 
