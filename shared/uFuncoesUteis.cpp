@@ -1,6 +1,5 @@
 #include "shared/uFuncoesUteis.h"
 
-#include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
 #include "shared/Dataset.h"
 #include "shared/Relogio.h"
@@ -347,11 +346,10 @@ QString PastaLog() {
             return pastaLogDefinida;
     }
 #ifdef Q_OS_WIN
-    // Beside the executable only where arquivo.ini is read from there (an older install, a
-    // folder made by hand) and files can be made; an installed copy writes under the user's
-    // local application data, whatever its folder allows the account that runs it.
-    const QFileInfo ini(CaminhoArquivoIni());
-    if (!ini.isFile() || ini.absolutePath() != PastaExecutavel() ||
+    // Not beside an installed copy (its uninstaller beside it), whose folder only
+    // administrators may change, and which an upgrade replaces whole: its log belongs to the
+    // user who runs it. Nor where files cannot be made (Windows only tells by trying).
+    if (QFileInfo::exists(PastaExecutavel() + QStringLiteral("/desinstalar.exe")) ||
         !PastaAceitaArquivos(PastaExecutavel())) {
         QString local = qEnvironmentVariable("LOCALAPPDATA");
         if (local.isEmpty() || !QDir::isAbsolutePath(local))

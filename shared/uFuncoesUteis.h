@@ -116,8 +116,8 @@ bool GravaLogErro(const QString& Modulo, const QString& Tabela, const QString& F
 
 // The log file's path: the executable's path with ".log" in place of its extension. When the
 // executable's folder cannot be written (an installed program), the same file name under
-// $XDG_STATE_HOME/varelo/ (default ~/.local/state/varelo/). On Windows beside the executable
-// only when arquivo.ini is read from there, else under %LOCALAPPDATA%\Varelo\.
+// $XDG_STATE_HOME/varelo/ (default ~/.local/state/varelo/); on Windows, also for an installed
+// copy (desinstalar.exe beside it), under %LOCALAPPDATA%\Varelo\.
 QString CaminhoArquivoLog();
 // The folder of the log file; its "LOG" folder is made inside it.
 QString PastaLog();

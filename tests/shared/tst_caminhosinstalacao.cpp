@@ -1,7 +1,7 @@
 // Where an installed program finds arquivo.ini and writes its log: beside the executable first,
 // then the user's and the system's folders (on Windows the program data folder); the log under
 // the state folder when the executable's folder cannot be written (on Windows under
-// %LOCALAPPDATA%\Varelo unless arquivo.ini is read from beside the executable).
+// %LOCALAPPDATA%\Varelo, as for an installed copy).
 #include "shared/ArquivoIni.h"
 #include "shared/Caminhos.h"
 #include "shared/uFuncoesUteis.h"
@@ -149,7 +149,7 @@ private Q_SLOTS:
     }
 
     void lugarDoLog_data() {
-        // "gravavel", "gravavelComIni" (arquivo.ini beside the executable), "somenteLeitura",
+        // "gravavel", "instalado" (the uninstaller beside the executable), "somenteLeitura",
         // "ausente"
         QTest::addColumn<QString>("pastaExe");
         QTest::addColumn<QString>("xdgEstado"); // "estado" or null (unset)
@@ -158,14 +158,13 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         // "estado" stands for %LOCALAPPDATA%, "home" for the user's local application data
         // folder when the variable is unset.
-        QTest::newRow("arquivo.ini junto ao executável") << "gravavelComIni"
-                                                         << "estado"
-                                                         << "exe";
-        // An installed copy: its folder may let an administrator write, the log still goes to
-        // the user's folder.
-        QTest::newRow("arquivo.ini em outro lugar") << "gravavel"
-                                                    << "estado"
-                                                    << "estado";
+        QTest::newRow("pasta do executável gravável") << "gravavel"
+                                                      << "estado"
+                                                      << "exe";
+        // Its folder lets an administrator write: the log still goes to the user's folder.
+        QTest::newRow("cópia instalada") << "instalado"
+                                         << "estado"
+                                         << "estado";
         QTest::newRow("pasta do executável inexistente") << "ausente"
                                                          << "estado"
                                                          << "estado";
@@ -195,8 +194,8 @@ private Q_SLOTS:
         defineVariavel(VariavelEstado, xdgEstado.isNull() ? QString() : estado);
         if (pastaExe == QStringLiteral("somenteLeitura"))
             QVERIFY(QFile::setPermissions(exe(), QFile::ReadOwner | QFile::ExeOwner));
-        else if (pastaExe == QStringLiteral("gravavelComIni"))
-            escreveIni(exe(), QStringLiteral("exe"));
+        else if (pastaExe == QStringLiteral("instalado"))
+            QVERIFY(QFile(exe() + QStringLiteral("/desinstalar.exe")).open(QIODevice::WriteOnly));
         else if (pastaExe == QStringLiteral("ausente"))
             DefineCaminhoExecutavel(raiz.filePath(QStringLiteral("opt/nada/VareloImportadorAPI")));
 
