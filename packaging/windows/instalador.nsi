@@ -279,13 +279,20 @@ Section "Programas" SecProgramas
     Push "$R8"
     Call FechaProgramas
   ${EndIf}
-  Push "$INSTDIR\VareloImportadorAPI.exe"
-  Call EmExecucao
-  Pop $0
-  ${If} $0 == 1
-    RMDir /r "$R9"
-    !insertmacro FALHA "o Varelo Importador de Pedidos continua aberto e não pôde ser encerrado"
-  ${EndIf}
+  ${ForEach} $1 1 2 + 1
+    ${If} $1 == 1
+      StrCpy $2 "VareloImportadorAPI.exe"
+    ${Else}
+      StrCpy $2 "VareloExportadorApi.exe"
+    ${EndIf}
+    Push "$INSTDIR\$2"
+    Call EmExecucao
+    Pop $0
+    ${If} $0 == 1
+      RMDir /r "$R9"
+      !insertmacro FALHA "$2 continua aberto e não pôde ser encerrado"
+    ${EndIf}
+  ${Next}
 
   ; The settings: where the programs read them now.
   CreateDirectory "$Dados"
