@@ -48,8 +48,7 @@ QString CaminhoParaGravarIni();
 QString GravaConfiguracoesDe(const QString& origem);
 
 // The system-wide folder searched last (normally /etc/varelo; on Windows the program data
-// folder). Tests point it at a folder of
-// their own; an empty text puts the normal one back.
+// folder). Tests point it at a folder of their own; an empty text puts the normal one back.
 void DefinePastaConfiguracaoSistema(const QString& pasta);
 
 // The keys of arquivo.ini, each with its default.

@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #ifdef Q_OS_WIN
-#include <shlobj.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shlobj.h>
 #endif
 
 namespace {

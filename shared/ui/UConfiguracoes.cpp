@@ -27,9 +27,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #ifdef Q_OS_WIN
-#include <shellapi.h>
 #include <string>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 #endif
 
 namespace {
@@ -60,13 +61,15 @@ QString gravaComoAdministrador(QWidget* janela, const TConfiguracaoIni& c) {
     pedido.lpFile = programa.c_str();
     pedido.lpParameters = argumentos.c_str();
     pedido.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&pedido) || !pedido.hProcess)
-        return GetLastError() == ERROR_CANCELLED
+    if (!ShellExecuteExW(&pedido) || !pedido.hProcess) {
+        const DWORD falha = GetLastError();
+        return falha == ERROR_CANCELLED
                    ? QStringLiteral("o Windows pediu a confirmação de um administrador, e ela "
                                     "não foi dada")
                    : QStringLiteral("não foi possível pedir a um administrador que salvasse "
                                     "(erro %1 do Windows)")
-                         .arg(GetLastError());
+                         .arg(falha);
+    }
     while (WaitForSingleObject(pedido.hProcess, 50) == WAIT_TIMEOUT)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     DWORD codigo = 1;
