@@ -350,12 +350,14 @@ Section "Programas" SecProgramas
   Push "$Dados"
   Call ProtegePasta
 
-  ; The older install's programs and entries go; its logs and anything else of the user stay.
+  ; The older install's programs and entries go (its entries also when it was in this very
+  ; folder); its logs and anything else of the user stay.
   ${If} $R8 != ""
-  ${AndIf} $R8 != "$INSTDIR"
-    !insertmacro REMOVE_ARQUIVOS "$R8"
-    Delete "$R8\desinstalar.exe"
-    RMDir "$R8"
+    ${If} $R8 != "$INSTDIR"
+      !insertmacro REMOVE_ARQUIVOS "$R8"
+      Delete "$R8\desinstalar.exe"
+      RMDir "$R8"
+    ${EndIf}
     SetShellVarContext current
     Delete "$SMPROGRAMS\Varelo\Varelo Importador de Pedidos.lnk"
     Delete "$SMPROGRAMS\Varelo\Varelo Exportador de Cadastros.lnk"
