@@ -186,6 +186,38 @@ FunctionEnd
 
 ; The service's helpers, for the installer and (un.) the uninstaller.
 !macro FUNCOES_SERVICO UN
+; Whether the text below the top of the stack holds the one on top: 1 or 0 on the stack.
+Function ${UN}Contem
+  Exch $0 ; what to find
+  Exch
+  Exch $1 ; where
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrLen $2 $0
+  StrLen $3 $1
+  StrCpy $4 0
+  ${Do}
+    ${If} $4 > $3
+      StrCpy $0 0
+      ${Break}
+    ${EndIf}
+    StrCpy $5 $1 $2 $4
+    ${If} $5 == $0
+      StrCpy $0 1
+      ${Break}
+    ${EndIf}
+    IntOp $4 $4 + 1
+  ${Loop}
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
 ; Asks the service to stop and waits until it has (up to two minutes): it ends after the order
 ; in hand. Nothing to do when it is not installed or not running.
 Function ${UN}ParaServico
@@ -200,17 +232,11 @@ Function ${UN}ParaServico
       ${Break}
     ${EndIf}
     ; "STATE : 1 STOPPED" somewhere in the answer.
-    StrLen $3 $2
-    StrCpy $4 0
-    StrCpy $5 ""
-    ${DoWhile} $4 < $3
-      StrCpy $5 $2 7 $4
-      ${If} $5 == "STOPPED"
-        ${Break}
-      ${EndIf}
-      IntOp $4 $4 + 1
-    ${Loop}
-    ${If} $5 == "STOPPED"
+    Push $2
+    Push "STOPPED"
+    Call ${UN}Contem
+    Pop $5
+    ${If} $5 == 1
     ${OrIf} $1 >= 240
       ${Break}
     ${EndIf}
@@ -393,38 +419,6 @@ Section "Programas" SecProgramas
   WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "EstimatedSize" ${TAMANHO_KB}
   !insertmacro REGISTRA "programas instalados em $INSTDIR"
 SectionEnd
-
-; Whether the text below the top of the stack holds the one on top: 1 or 0 on the stack.
-Function Contem
-  Exch $0 ; what to find
-  Exch
-  Exch $1 ; where
-  Push $2
-  Push $3
-  Push $4
-  Push $5
-  StrLen $2 $0
-  StrLen $3 $1
-  StrCpy $4 0
-  ${Do}
-    ${If} $4 > $3
-      StrCpy $0 0
-      ${Break}
-    ${EndIf}
-    StrCpy $5 $1 $2 $4
-    ${If} $5 == $0
-      StrCpy $0 1
-      ${Break}
-    ${EndIf}
-    IntOp $4 $4 + 1
-  ${Loop}
-  Pop $5
-  Pop $4
-  Pop $3
-  Pop $2
-  Pop $1
-  Exch $0
-FunctionEnd
 
 ; Gives the folder on the stack the rules above, in place of inherited ones, and writes in
 ; the installation log what Windows reads back.
